@@ -127,7 +127,8 @@ TEST (State, MalformedBlobsChangeNothing)
         return blob;
     };
 
-    const auto truncated = [&] (size_t size) { return juce::MemoryBlock (other.getData(), size); };
+    const auto truncated = [&] (size_t size)
+    { return juce::MemoryBlock (other.getData(), size); };
 
     auto wrongMagic = other;
     static_cast<char*> (wrongMagic.getData())[3] = '?';

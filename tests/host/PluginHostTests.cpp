@@ -150,9 +150,9 @@ TEST_F (HostedPlugin, ProcessesAudio)
 TEST_F (HostedPlugin, StateRestoresIntoAFreshInstance)
 {
     auto& parameters = instance->getParameters();
-    parameters[0]->setValueNotifyingHost (0.8f);  // blend
+    parameters[0]->setValueNotifyingHost (0.8f); // blend
     parameters[4]->setValueNotifyingHost (0.25f); // output
-    parameters[5]->setValueNotifyingHost (0.0f);  // power
+    parameters[5]->setValueNotifyingHost (0.0f); // power
     parameters[14]->setValueNotifyingHost (0.0f); // chip 6
 
     juce::MemoryBlock state;

@@ -7,7 +7,8 @@ int main (int argc, char** argv)
 {
     // With no application instance, JUCE installs its own X error handler, so a bare Xvfb
     // without a window manager does not end the process.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+    { return nullptr; };
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     ::testing::InitGoogleTest (&argc, argv);
