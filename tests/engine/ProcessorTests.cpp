@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P (CommonRates,
                                              RateCase { 88200, 15, 5880, 14, 235, 1764, 1323 },
                                              RateCase { 96000, 16, 6000, 15, 240, 1920, 1440 },
                                              RateCase { 192000, 32, 6000, 15, 240, 3840, 2880 }),
-                          [] (const auto& info)
-                          { return std::to_string ((int) info.param.sampleRate) + "Hz"; });
+                          [] (const auto& testCase)
+                          { return std::to_string ((int) testCase.param.sampleRate) + "Hz"; });
 
 TEST (Processor, LowRatesStillDecimateByAtLeastOne)
 {
