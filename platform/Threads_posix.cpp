@@ -1,5 +1,9 @@
 #include "platform/Threads.h"
 
+#include "platform/FaultSeam.h"
+
+#include <cerrno>
+#include <ctime>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -10,6 +14,20 @@ namespace platform
 void yieldThread() noexcept
 {
     sched_yield();
+}
+
+void sleepMilliseconds (std::uint32_t milliseconds) noexcept
+{
+    if (faults::sleepTakenByHook (milliseconds))
+        return;
+
+    timespec remaining { static_cast<time_t> (milliseconds / 1000),
+                         static_cast<long> (milliseconds % 1000) * 1000000L };
+
+    // A signal cuts the sleep short; the rest is slept again.
+    while (nanosleep (&remaining, &remaining) != 0)
+        if (errno != EINTR)
+            return;
 }
 
 void lowerCurrentThreadPriority() noexcept
