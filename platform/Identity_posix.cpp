@@ -1,0 +1,9 @@
+#include "platform/Identity.h"
+
+namespace platform
+{
+const char* platformWord() noexcept
+{
+    return "linux";
+}
+} // namespace platform
