@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <system_error>
+
 namespace quarle::updates
 {
 // What the watchdog thread owns: it frees the action when it ends, whichever way it ends.
@@ -35,8 +37,14 @@ void RequestWatchdog::stop()
 
     condition.notify_one();
 
-    if (thread.joinable())
-        thread.join();
+    if (! thread.joinable())
+        return;
+
+    // Refused before joining: a thread that joins itself would wait forever.
+    if (thread.get_id() == std::this_thread::get_id())
+        throw std::system_error (std::make_error_code (std::errc::resource_deadlock_would_occur));
+
+    thread.join();
 }
 
 std::chrono::steady_clock::time_point RequestWatchdog::deadlineAfter (std::chrono::steady_clock::time_point now,

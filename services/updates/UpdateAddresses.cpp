@@ -84,6 +84,11 @@ bool isHttpsAddress (const juce::String& address)
     return parts.has_value() && parts->scheme == "https";
 }
 
+juce::String httpsAddressOrNothing (const juce::String& address)
+{
+    return isHttpsAddress (address) ? address : juce::String();
+}
+
 bool mayRequest (const juce::String& address)
 {
     const auto parts = splitAddress (address);

@@ -10,6 +10,9 @@ namespace quarle::updates
     password, an optional numeric port, and nothing but characters that addresses may hold. */
 bool isHttpsAddress (const juce::String& address);
 
+/** The address when it is an https address, else the empty text. */
+juce::String httpsAddressOrNothing (const juce::String& address);
+
 /** True for an address the update check may request: an https address, or a plain http one
     whose host is a loopback address (127.0.0.0/8, localhost or [::1]), which no other machine
     can answer or overhear. */

@@ -19,11 +19,6 @@ juce::String memberText (const juce::DynamicObject& object, const juce::Identifi
     return value.toString();
 }
 
-juce::String httpsOnly (const juce::String& address)
-{
-    return isHttpsAddress (address) ? address : juce::String();
-}
-
 // The first of the version members that is not empty; a member of only spaces ends the
 // search and trims to nothing.
 juce::String latestVersion (const juce::DynamicObject& reply, const juce::String& platformWord)
@@ -52,10 +47,10 @@ UpdateInfo parseUpdateReply (const juce::String& replyText,
 
     const juce::String platformWord = platform::platformWord();
     info.latest = latestVersion (*reply, platformWord);
-    info.page = httpsOnly (memberText (*reply, "page").trim());
+    info.page = httpsAddressOrNothing (memberText (*reply, "page").trim());
 
     if (const auto* downloads = reply->getProperty ("download").getDynamicObject())
-        info.download = httpsOnly (memberText (*downloads, platformWord).trim());
+        info.download = httpsAddressOrNothing (memberText (*downloads, platformWord).trim());
 
     return info;
 }

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace testing_support
+{
+/** Sets (or removes) an environment variable for its lifetime, then restores what was there. */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* variableName, const std::optional<std::string>& value) :
+        name (variableName),
+        previous (read (variableName))
+    {
+        write (name, value);
+    }
+
+    ~ScopedEnvironmentVariable() { write (name, previous); }
+
+    ScopedEnvironmentVariable (const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
+
+private:
+    static std::optional<std::string> read (const char* variableName)
+    {
+        if (const auto* value = std::getenv (variableName))
+            return std::string (value);
+
+        return std::nullopt;
+    }
+
+    static void write (const char* variableName, const std::optional<std::string>& value)
+    {
+#if JUCE_WINDOWS
+        _putenv_s (variableName, value.value_or ("").c_str());
+#else
+        if (value.has_value())
+            setenv (variableName, value->c_str(), 1);
+        else
+            unsetenv (variableName);
+#endif
+    }
+
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+/** The variable that names the user's application-data folder. */
+#if JUCE_WINDOWS
+inline constexpr const char* applicationDataVariable = "APPDATA";
+#else
+inline constexpr const char* applicationDataVariable = "XDG_CONFIG_HOME";
+#endif
+
+/** Pumps the message loop until the condition holds or the time is up; true when it held. */
+inline bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+/** Pumps the message loop for a while, delivering whatever is queued. */
+inline void runMessagesFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace testing_support
