@@ -1,11 +1,11 @@
 #include "ui_kit/SharedSettingsFile.h"
 
+#include "TemporarySettingsFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -15,32 +15,6 @@ using tamble4::ui::detail::SharedSettingsFile;
 
 namespace
 {
-#if JUCE_WINDOWS
-constexpr const char* configHomeVariable = "APPDATA";
-#else
-constexpr const char* configHomeVariable = "XDG_CONFIG_HOME";
-#endif
-
-void setEnvironment (const char* name, const std::optional<std::string>& value)
-{
-#if JUCE_WINDOWS
-    _putenv_s (name, value.value_or ("").c_str());
-#else
-    if (value)
-        setenv (name, value->c_str(), 1);
-    else
-        unsetenv (name);
-#endif
-}
-
-std::optional<std::string> environment (const char* name)
-{
-    if (const auto* value = std::getenv (name))
-        return std::string (value);
-
-    return std::nullopt;
-}
-
 /** Pumps the message loop until the condition holds or the time is up; true when it held. */
 bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
 {
@@ -57,40 +31,15 @@ bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2
     return true;
 }
 
-/** Points the user's application-data folder at a fresh temporary folder for one test. */
 class SharedSettings : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (configHome.createDirectory());
-        setEnvironment (configHomeVariable, configHome.getFullPathName().toStdString());
-    }
+    juce::File settingsFile() const { return temporary.settingsFile(); }
+    void writeSettingsFile (const juce::String& text) const { temporary.writeSettingsFile (text); }
+    static juce::String propertiesXml (const juce::String& key, const juce::String& value) { return TemporarySettingsFolder::propertiesXml (key, value); }
 
-    void TearDown() override
-    {
-        // Deletions handed to the message thread must run before the folder goes.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        setEnvironment (configHomeVariable, previousConfigHome);
-        configHome.deleteRecursively();
-    }
-
-    juce::File settingsFile() const { return configHome.getChildFile ("Quarle Audio").getChildFile ("QuarleUI.settings"); }
-
-    void writeSettingsFile (const juce::String& text) const
-    {
-        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
-        ASSERT_TRUE (settingsFile().replaceWithText (text));
-    }
-
-    static juce::String propertiesXml (const juce::String& key, const juce::String& value)
-    {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"" + key + "\" val=\"" + value + "\"/>\n</PROPERTIES>\n";
-    }
-
-    const std::optional<std::string> previousConfigHome = environment (configHomeVariable);
-    const juce::File configHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("shared-settings-test", "");
+    TemporarySettingsFolder temporary;
+    const juce::File& configHome = temporary.folder();
 };
 } // namespace
 
