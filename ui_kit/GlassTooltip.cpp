@@ -88,9 +88,10 @@ void GlassTooltipLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String
     g.setColour (palette::rim);
     g.drawRoundedRectangle (box, corner, 1.0f);
 
-    const auto textWidth = w - (float) horizontalPadding;
-    layoutTooltipText (text, textWidth)
-        .draw (g, { 12.5f, 9.5f, juce::jmax (textWidth, 0.0f), juce::jmax (h - (float) verticalPadding, 0.0f) });
+    // Laid out in the width the box was measured for: one pixel less (the outline's half-pixel
+    // inset on either side) would wrap a tip that was measured to fit on one line.
+    layoutTooltipText (text, (float) (width - horizontalPadding))
+        .draw (g, { 12.5f, 9.5f, juce::jmax (w - (float) horizontalPadding, 0.0f), juce::jmax (h - (float) verticalPadding, 0.0f) });
 }
 
 GlassTooltipWindow::GlassTooltipWindow (juce::Component* parent, int delayMs) :

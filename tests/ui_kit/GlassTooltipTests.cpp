@@ -211,3 +211,21 @@ TEST (GlassTooltipWindowTest, LivesHiddenInsideItsParentWithTheGlassLook)
 
     EXPECT_EQ (editor.getNumChildComponents(), 0);
 }
+
+TEST (GlassTooltipPainting, ATipMeasuredForOneLineIsDrawnOnOneLineInsideTheBox)
+{
+    GlassTooltipLookAndFeel look;
+    const auto box = look.getTooltipBounds (optionsTip, { 100, 100 }, { 0, 0, 1160, 640 });
+    Canvas canvas (box.getWidth(), box.getHeight());
+    look.drawTooltip (canvas.g, optionsTip, box.getWidth(), box.getHeight());
+
+    const auto glyphs = canvas.renderer.matching ([] (const auto& o)
+                                                  { return o.kind == RecordingRenderer::Kind::glyph; });
+    ASSERT_GT (glyphs.size(), 40u);
+
+    for (const auto& glyph : glyphs)
+    {
+        EXPECT_FLOAT_EQ (glyph.bounds.getY(), glyphs.front().bounds.getY());
+        EXPECT_LT (glyph.bounds.getY(), (float) box.getHeight() - 9.0f);
+    }
+}
