@@ -548,22 +548,33 @@ TEST_F (UpdateChecker, SuccessClearsTheBackOff)
 TEST_F (UpdateChecker, WatchdogEndsAStalledReply)
 {
     // Long enough for the request to reach the server first, even under a sanitizer.
-    constexpr int deadlineMs = 1'000;
+    constexpr int deadlineMs = 1'500;
     writeEarlierAnswer();
     const auto fileBefore = settingsFile().loadFileAsString();
-    server.serve ({ Reply::stalled() });
-    auto& made = makeConfiguredChecker (deadlineMs);
 
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE (made.startIfDue());
-    waitForTheCheck();
-    const auto took = std::chrono::steady_clock::now() - started;
+    for (auto reply : { Reply::stalled(), Reply::trickled() })
+    {
+        SCOPED_TRACE (reply.delivery == Reply::Delivery::stall ? "no reply at all" : "a reply that never ends");
+        testing_support::ScriptedHttpServer caseServer;
+        caseServer.serve ({ reply });
+        auto& made = makeChecker (deadlineMs);
+        made.configure (product, version, caseServer.addressOf ("/api/updates"));
 
-    EXPECT_GE (took, std::chrono::milliseconds (deadlineMs));
-    // The network layer's own stall limit is five seconds; the watchdog must come first.
-    EXPECT_LT (took, 4s);
-    EXPECT_EQ (server.getRequests().size(), 1u);
-    expectFailedCheck (fileBefore, server);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE (made.startIfDue());
+        waitForTheCheck();
+        const auto took = std::chrono::steady_clock::now() - started;
+
+        EXPECT_GE (took, std::chrono::milliseconds (deadlineMs));
+        // The network layer gives up on a silent server after five seconds by itself; the
+        // watchdog must come first.
+        EXPECT_LT (took, 4500ms);
+        EXPECT_EQ (caseServer.getRequests().size(), 1u);
+        expectFailedCheck (fileBefore, caseServer);
+
+        checker.reset();
+        runMessagesFor (10);
+    }
 }
 
 TEST_F (UpdateChecker, DroppingTheLastHolderEndsAStalledCheckPromptlyAndSilently)
