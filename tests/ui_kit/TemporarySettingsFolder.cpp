@@ -34,7 +34,9 @@ std::optional<std::string> environment (const char* name)
 } // namespace
 
 TemporarySettingsFolder::TemporarySettingsFolder() :
-    configHome (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("shared-settings-test", "")),
+    // Unique across test programs running side by side: a name that merely does not exist yet
+    // could be picked by two of them at once, and the first to finish would delete both folders.
+    configHome (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("shared-settings-test-" + juce::Uuid().toString())),
     previous (environment (configHomeVariable))
 {
     configHome.createDirectory();
