@@ -1,0 +1,509 @@
+#include "GenerationContent.h"
+#include "TemporaryFolder.h"
+#include "platform/FaultSeam.h"
+#include "services/AtomicFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace files_test;
+using platform::FileCall;
+using platform::FileError;
+
+extern char** environ;
+
+namespace
+{
+/** Watches the writer's file calls and sleeps through the platform's seam, and makes chosen
+    calls fail. Sleeps are only recorded, so that no test waits. */
+class FileCallRecorder
+{
+public:
+    using Rule = std::function<std::optional<FileError> (FileCall, const fs::path&, const fs::path&)>;
+
+    explicit FileCallRecorder (Rule ruleToUse = {}) :
+        rule (std::move (ruleToUse)),
+        hooks ([this] (FileCall call, const fs::path& path, const fs::path& destination)
+               { return record (call, path, destination); },
+               [this] (std::uint32_t milliseconds)
+               { sleeps.push_back (milliseconds); })
+    {
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::uint32_t> sleeps;
+
+    std::size_t count (const std::string& prefix) const
+    {
+        return static_cast<std::size_t> (std::count_if (calls.begin(), calls.end(), [&] (const auto& call)
+                                                        { return call.rfind (prefix, 0) == 0; }));
+    }
+
+private:
+    std::optional<FileError> record (FileCall call, const fs::path& path, const fs::path& destination)
+    {
+        static const std::map<FileCall, std::string> names {
+            { FileCall::createNewFile, "create" },
+            { FileCall::writeFile, "write" },
+            { FileCall::flushFile, "flush" },
+            { FileCall::closeFile, "close" },
+            { FileCall::moveFile, "move" },
+        };
+
+        auto text = names.at (call);
+
+        if (! path.empty())
+            text += " " + path.filename().string();
+
+        if (! destination.empty())
+            text += " " + destination.filename().string();
+
+        calls.push_back (text);
+        return rule ? rule (call, path, destination) : std::nullopt;
+    }
+
+    Rule rule;
+    platform::faults::ScopedHooks hooks;
+};
+
+bool isTemporary (const fs::path& path)
+{
+    return path.filename().string().find (".tmp-") != std::string::npos;
+}
+
+bool isBackup (const fs::path& path)
+{
+    return path.filename().string().find (".bak-") != std::string::npos;
+}
+
+/** The child process that rewrites a file with one generation after another (see
+    AtomicWriteChild.cpp), and what it reported before it was killed. */
+class WriterChild
+{
+public:
+    WriterChild (const fs::path& target, std::uint64_t firstGeneration)
+    {
+        int output[2];
+        EXPECT_EQ (::pipe (output), 0);
+        reports = output[0];
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_adddup2 (&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose (&actions, output[0]);
+
+        const auto start = std::to_string (firstGeneration);
+        const auto targetText = target.string();
+        char* arguments[] = { const_cast<char*> (ATOMIC_WRITE_CHILD), const_cast<char*> (targetText.c_str()), const_cast<char*> (start.c_str()), nullptr };
+        EXPECT_EQ (posix_spawn (&process, ATOMIC_WRITE_CHILD, &actions, nullptr, arguments, environ), 0);
+        posix_spawn_file_actions_destroy (&actions);
+        ::close (output[1]);
+    }
+
+    ~WriterChild() { kill(); }
+
+    WriterChild (const WriterChild&) = delete;
+    WriterChild& operator= (const WriterChild&) = delete;
+
+    bool waitForFirstReport()
+    {
+        char c = 0;
+
+        while (::read (reports, &c, 1) == 1)
+        {
+            received.push_back (c);
+
+            if (c == '\n')
+                return true;
+        }
+
+        return false;
+    }
+
+    /** Kills the child and returns every generation it reported: each was written to the pipe
+        before the child died, so all of them are in it. */
+    std::vector<std::uint64_t> kill()
+    {
+        if (process == 0)
+            return {};
+
+        ::kill (process, SIGKILL);
+        int status = 0;
+        ::waitpid (process, &status, 0);
+        EXPECT_TRUE (WIFSIGNALED (status)) << "the child ended on its own with " << status;
+        process = 0;
+
+        char buffer[4096];
+
+        for (ssize_t got; (got = ::read (reports, buffer, sizeof (buffer))) > 0;)
+            received.append (buffer, static_cast<std::size_t> (got));
+
+        ::close (reports);
+
+        std::vector<std::uint64_t> generations;
+
+        for (std::size_t line = 0, end; (end = received.find ('\n', line)) != std::string::npos; line = end + 1)
+            generations.push_back (std::stoull (received.substr (line, end - line)));
+
+        return generations;
+    }
+
+private:
+    pid_t process = 0;
+    int reports = -1;
+    std::string received;
+};
+
+/** Reads on a thread of its own, again and again, until told to stop or a read goes wrong. */
+class ReaderThread
+{
+public:
+    explicit ReaderThread (std::function<bool()> readOnce) :
+        thread ([this, readOnce = std::move (readOnce)]
+                {
+                      while (! stopping && readOnce())
+                      {
+                      } })
+    {
+    }
+
+    ~ReaderThread() { stop(); }
+
+    void stop()
+    {
+        stopping = true;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> stopping { false };
+    std::thread thread;
+};
+
+const std::vector<std::uint32_t> allPauses { 15, 30, 60, 120, 240 };
+
+class AtomicWriter : public ::testing::Test
+{
+protected:
+    TemporaryFolder folder;
+    fs::path target = folder.path / "Deep Sub.qrpreset";
+
+    bool write (const std::string& content) { return quarle::writeFileAtomically (target.string(), content); }
+
+    void expectOnlyTheTarget() { EXPECT_EQ (entriesOf (folder.path), std::vector<std::string> { "Deep Sub.qrpreset" }); }
+};
+} // namespace
+
+TEST_F (AtomicWriter, WritesThroughATemporarySiblingFlushedBeforeTheMove)
+{
+    writeRaw (target, "old");
+    const auto pid = std::to_string (::getpid());
+    FileCallRecorder recorder;
+
+    ASSERT_TRUE (write ("new content"));
+    EXPECT_EQ (contentOf (target), "new content");
+    expectOnlyTheTarget();
+
+    ASSERT_EQ (recorder.calls.size(), 5u);
+    const auto& created = recorder.calls[0];
+    EXPECT_EQ (created.rfind ("create Deep Sub.qrpreset.tmp-" + pid + "-", 0), 0u) << created;
+    const auto temporaryName = created.substr (7);
+    EXPECT_EQ (recorder.calls[1], "write");
+    EXPECT_EQ (recorder.calls[2], "flush");
+    EXPECT_EQ (recorder.calls[3], "close");
+    EXPECT_EQ (recorder.calls[4], "move " + temporaryName + " Deep Sub.qrpreset");
+    EXPECT_TRUE (recorder.sleeps.empty());
+}
+
+TEST_F (AtomicWriter, CreatesMissingFoldersAndWritesAnyContent)
+{
+    target = folder.path / "a" / "b" / "new.qrpreset";
+    ASSERT_TRUE (write (""));
+    EXPECT_EQ (contentOf (target), "");
+
+    // 3 MiB and one byte go out in four pieces of at most 1 MiB.
+    std::string large (3 * 1048576 + 1, '\0');
+
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char> ((i * 2654435761u) >> 13);
+
+    FileCallRecorder recorder;
+    ASSERT_TRUE (write (large));
+    EXPECT_EQ (recorder.count ("write"), 4u);
+    EXPECT_EQ (contentOf (target), large);
+    EXPECT_EQ (entriesOf (target.parent_path()), std::vector<std::string> { "new.qrpreset" });
+}
+
+TEST_F (AtomicWriter, RefusesAFolderAndTextThatIsNotUtf8)
+{
+    fs::create_directory (target);
+    FileCallRecorder recorder;
+    EXPECT_FALSE (write ("content"));
+    EXPECT_TRUE (fs::is_directory (target));
+    EXPECT_TRUE (fs::is_empty (target));
+    EXPECT_TRUE (recorder.calls.empty());
+    expectOnlyTheTarget();
+
+    EXPECT_FALSE (quarle::writeFileAtomically ((folder.path / "bad\x80.qrpreset").string(), "content"));
+    expectOnlyTheTarget();
+}
+
+TEST_F (AtomicWriter, FailuresBeforeTheMoveKeepTheOldContentAndLeaveNothing)
+{
+    const std::pair<FileCall, FileError> failures[] = {
+        { FileCall::createNewFile, FileError::other },
+        { FileCall::writeFile, FileError::other },
+        { FileCall::flushFile, FileError::other },
+        { FileCall::closeFile, FileError::other },
+    };
+
+    for (const auto& [failingCall, error] : failures)
+    {
+        writeRaw (target, "old");
+        FileCallRecorder recorder ([failingCall = failingCall, error = error] (FileCall call, const fs::path&, const fs::path&)
+                                   { return call == failingCall ? std::optional (error) : std::nullopt; });
+
+        EXPECT_FALSE (write ("new")) << static_cast<int> (failingCall);
+        EXPECT_EQ (contentOf (target), "old");
+        expectOnlyTheTarget();
+        EXPECT_EQ (recorder.count ("create"), 1u) << "an error other than an existing name ends the attempts";
+        EXPECT_EQ (recorder.count ("move"), 0u);
+    }
+}
+
+TEST_F (AtomicWriter, BusyTargetIsRetriedWithGrowingPausesThenSwappedThroughABackup)
+{
+    writeRaw (target, "old");
+    int temporaryMoves = 0;
+    FileCallRecorder recorder ([&] (FileCall call, const fs::path& from, const fs::path&)
+                               {
+                                   const auto busy = call == FileCall::moveFile && isTemporary (from) && ++temporaryMoves <= 6;
+                                   return busy ? std::optional (FileError::other) : std::nullopt; });
+
+    ASSERT_TRUE (write ("new"));
+    EXPECT_EQ (recorder.sleeps, allPauses);
+    EXPECT_EQ (contentOf (target), "new");
+    expectOnlyTheTarget();
+
+    // Six replace attempts, then the old file aside, the new one in.
+    EXPECT_EQ (recorder.count ("move"), 8u);
+    EXPECT_EQ (recorder.count ("create"), 2u);
+}
+
+TEST_F (AtomicWriter, WhenEveryMoveFailsTheOldContentStaysAndNothingIsLeft)
+{
+    writeRaw (target, "old");
+    FileCallRecorder recorder ([] (FileCall call, const fs::path&, const fs::path&)
+                               { return call == FileCall::moveFile ? std::optional (FileError::other) : std::nullopt; });
+
+    EXPECT_FALSE (write ("new"));
+    EXPECT_EQ (recorder.sleeps, allPauses);
+    EXPECT_EQ (recorder.count ("move"), 7u);
+    EXPECT_EQ (contentOf (target), "old");
+    expectOnlyTheTarget();
+}
+
+TEST_F (AtomicWriter, WhenTheNewFileCannotTakeThePlaceTheOldOneComesBack)
+{
+    writeRaw (target, "old");
+    FileCallRecorder recorder ([] (FileCall call, const fs::path& from, const fs::path&)
+                               {
+                                   const auto fails = call == FileCall::moveFile && isTemporary (from);
+                                   return fails ? std::optional (FileError::other) : std::nullopt; });
+
+    EXPECT_FALSE (write ("new"));
+    EXPECT_EQ (contentOf (target), "old");
+    expectOnlyTheTarget();
+    EXPECT_EQ (recorder.calls.back().rfind ("move Deep Sub.qrpreset.bak-", 0), 0u) << recorder.calls.back();
+}
+
+TEST_F (AtomicWriter, WhenTheOldFileCannotComeBackItsContentSurvivesUnderTheBackupName)
+{
+    writeRaw (target, "old");
+    FileCallRecorder recorder ([] (FileCall call, const fs::path& from, const fs::path&)
+                               {
+                                   const auto fails = call == FileCall::moveFile && (isTemporary (from) || isBackup (from));
+                                   return fails ? std::optional (FileError::other) : std::nullopt; });
+
+    EXPECT_FALSE (write ("new"));
+    EXPECT_FALSE (fs::exists (target));
+    const auto left = entriesOf (folder.path);
+    ASSERT_EQ (left.size(), 1u);
+    EXPECT_TRUE (isBackup (left[0])) << left[0];
+    EXPECT_EQ (contentOf (folder.path / left[0]), "old");
+}
+
+TEST_F (AtomicWriter, WithoutAnOldFileTheBackupSwapHasNothingToMoveAside)
+{
+    FileCallRecorder recorder ([] (FileCall call, const fs::path& from, const fs::path&)
+                               {
+                                   const auto fails = call == FileCall::moveFile && isTemporary (from);
+                                   return fails ? std::optional (FileError::other) : std::nullopt; });
+
+    EXPECT_FALSE (write ("new"));
+    EXPECT_TRUE (fs::is_empty (folder.path));
+}
+
+TEST_F (AtomicWriter, SkipsNamesThatExistAlready)
+{
+    const auto pid = std::to_string (::getpid());
+    const auto temporaryName = [&] (std::uint64_t count)
+    { return "Deep Sub.qrpreset.tmp-" + pid + "-" + std::to_string (count); };
+    std::uint64_t next = 0;
+
+    {
+        FileCallRecorder recorder;
+        ASSERT_TRUE (write ("first"));
+        next = std::stoull (recorder.calls[0].substr (recorder.calls[0].rfind ('-') + 1)) + 1;
+    }
+
+    writeRaw (folder.path / temporaryName (next), "left over");
+    {
+        FileCallRecorder recorder;
+        ASSERT_TRUE (write ("second"));
+        ASSERT_EQ (recorder.count ("create"), 2u);
+        EXPECT_EQ (recorder.calls[1], "create " + temporaryName (next + 1));
+    }
+    EXPECT_EQ (contentOf (target), "second");
+    EXPECT_EQ (contentOf (folder.path / temporaryName (next)), "left over");
+    fs::remove (folder.path / temporaryName (next));
+
+    // 64 taken names in a row make it give up without touching the target.
+    next += 2;
+
+    for (std::uint64_t count = next; count < next + 64; ++count)
+        writeRaw (folder.path / temporaryName (count), "left over");
+
+    EXPECT_FALSE (write ("third"));
+    EXPECT_EQ (contentOf (target), "second");
+    EXPECT_EQ (entriesOf (folder.path).size(), 65u);
+}
+
+TEST_F (AtomicWriter, ConcurrentWritersEachReplaceTheWholeFile)
+{
+    const auto contentOfWriter = [] (int writer)
+    { return std::string (static_cast<std::size_t> (20000 + writer), static_cast<char> ('a' + writer)); };
+    std::vector<std::thread> writers;
+    std::atomic<int> failures { 0 };
+
+    for (int writer = 0; writer < 4; ++writer)
+        writers.emplace_back ([&, writer]
+                              {
+                                  for (int i = 0; i < 25; ++i)
+                                      if (! write (contentOfWriter (writer)))
+                                          ++failures; });
+
+    for (auto& writer : writers)
+        writer.join();
+
+    EXPECT_EQ (failures, 0);
+    const auto content = contentOf (target);
+    ASSERT_TRUE (content.has_value());
+    const auto writer = content->front() - 'a';
+    EXPECT_EQ (content, contentOfWriter (writer));
+    expectOnlyTheTarget();
+}
+
+TEST (AtomicWriterKilled, LeavesTheOldOrTheNewFileAndReadersNeverMissIt)
+{
+    using generation_content::generationIn;
+
+    // What a kill can tear does not depend on how long the disk takes to flush, so the test
+    // runs in memory where it can, to fit many kills into little time.
+    const TemporaryFolder folder (memoryBackedTemporaryParent());
+    const auto target = folder.path / "Deep Sub.qrpreset";
+    ASSERT_TRUE (quarle::writeFileAtomically (target.string(), generation_content::make (0)));
+
+    using std::chrono::microseconds;
+    std::atomic<int> reads { 0 };
+    std::string readerFault;
+    ReaderThread reader ([&]
+                         {
+                             const auto content = contentOf (target);
+
+                             if (! content.has_value())
+                                 readerFault = "the file was missing";
+                             else if (! generationIn (*content).has_value())
+                                 readerFault = "the file was torn (" + std::to_string (content->size()) + " bytes)";
+
+                             ++reads;
+                             std::this_thread::sleep_for (microseconds (50));
+                             return readerFault.empty(); });
+
+    // The first rewrite of a child comes after its start-up, the later ones follow quickly:
+    // kill moments are spread from half the start-up time to a few rewrites past it.
+    microseconds startUp {}, rewrite {};
+    std::uint64_t current = 0;
+    {
+        WriterChild child (target, 1);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE (child.waitForFirstReport());
+        startUp = std::chrono::duration_cast<microseconds> (std::chrono::steady_clock::now() - started);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        const auto reported = child.kill();
+        ASSERT_GT (reported.size(), 1u);
+        rewrite = std::chrono::duration_cast<microseconds> (std::chrono::milliseconds (100)) / static_cast<int> (reported.size() - 1);
+        current = generationIn (contentOf (target).value_or ("")).value_or (0);
+        ASSERT_TRUE (current == reported.back() || current == reported.back() + 1);
+    }
+
+    std::mt19937 random (4242);
+    std::uniform_int_distribution<std::int64_t> lifetime (startUp.count() / 2, (startUp + 4 * rewrite).count());
+    int killsAfterProgress = 0;
+    const int kills = 200;
+
+    for (int kill = 0; kill < kills && readerFault.empty(); ++kill)
+    {
+        WriterChild child (target, current + 1);
+        std::this_thread::sleep_for (microseconds (lifetime (random)));
+        const auto reported = child.kill();
+        const auto lastReported = reported.empty() ? current : reported.back();
+
+        const auto content = contentOf (target);
+        ASSERT_TRUE (content.has_value()) << "kill " << kill;
+        const auto found = generationIn (*content);
+        ASSERT_TRUE (found.has_value()) << "kill " << kill << ": torn file of " << content->size() << " bytes";
+        ASSERT_TRUE (*found == lastReported || *found == lastReported + 1)
+            << "kill " << kill << ": generation " << *found << " after report " << lastReported;
+
+        killsAfterProgress += *found > current ? 1 : 0;
+        current = *found;
+    }
+
+    reader.stop();
+    EXPECT_EQ (readerFault, "");
+    EXPECT_GT (reads, 0);
+
+    // The kills hit both before and after the child got a file in place.
+    EXPECT_GT (killsAfterProgress, 0);
+    EXPECT_LT (killsAfterProgress, kills);
+}
+
+TEST (AtomicWriterHelpers, PathAndEnvironmentConversions)
+{
+    fs::path path;
+    EXPECT_TRUE (quarle::pathFromUtf8 ("", path));
+    EXPECT_TRUE (path.empty());
+    EXPECT_TRUE (quarle::pathFromUtf8 ("/tmp/Tiefer B\xc3\xa4ss", path));
+    EXPECT_EQ (path.string(), "/tmp/Tiefer B\xc3\xa4ss");
+    EXPECT_FALSE (quarle::pathFromUtf8 ("/tmp/a\x80", path));
+
+    ::setenv ("DORVAN_TEST_FOLDER", "/home/J\xc3\xb6rg/Daten", 1);
+    EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "/home/J\xc3\xb6rg/Daten");
+    ::setenv ("DORVAN_TEST_FOLDER", "/home/\xff", 1);
+    EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "");
+    ::unsetenv ("DORVAN_TEST_FOLDER");
+    EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "");
+}
