@@ -1,0 +1,142 @@
+#include "platform/Desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+/** A path that a shell would turn into commands in several ways. */
+const std::string hostileFolder = "/tmp/it's a \"folder\" $(touch canary) `touch canary`; touch canary";
+
+/** A fresh folder for one test, removed afterwards. */
+struct ScratchFolder
+{
+    ScratchFolder()
+    {
+        path = fs::temp_directory_path() / ("dorvan-opener-test-" + std::to_string (::getpid()));
+        fs::remove_all (path);
+        fs::create_directories (path);
+    }
+
+    ~ScratchFolder() { fs::remove_all (path); }
+
+    fs::path path;
+};
+
+/** Sets an environment variable for the test's duration. */
+struct ScopedVariable
+{
+    ScopedVariable (const char* nameToSet, const std::string& value) :
+        name (nameToSet)
+    {
+        if (const auto* old = std::getenv (name))
+            previous = old;
+
+        ::setenv (name, value.c_str(), 1);
+    }
+
+    ~ScopedVariable()
+    {
+        if (previous)
+            ::setenv (name, previous->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+/** Stands in for the desktop's opener: writes its arguments, each followed by a NUL byte, to
+    the file named by OPENER_LOG, and makes the file appear whole. */
+void installFakeOpener (const fs::path& folder)
+{
+    const auto opener = folder / "xdg-open";
+    std::ofstream (opener) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$OPENER_LOG.part\" && mv \"$OPENER_LOG.part\" \"$OPENER_LOG\"\n";
+    fs::permissions (opener, fs::perms::owner_all);
+}
+
+std::optional<std::string> waitForFile (const fs::path& file)
+{
+    for (int attempt = 0; attempt < 500 && ! fs::exists (file); ++attempt)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    std::ifstream stream (file, std::ios::binary);
+
+    if (! stream)
+        return std::nullopt;
+
+    return std::string (std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST (FolderOpener, PassesTheFolderAsOneArgumentOfTheOpener)
+{
+    std::vector<std::vector<std::string>> launches;
+    const platform::launches::ScopedLaunchHook hook ([&launches] (const std::vector<std::string>& commandLine)
+                                                     { launches.push_back (commandLine); return true; });
+
+    EXPECT_TRUE (platform::showFolderInFileManager (hostileFolder));
+    ASSERT_EQ (launches.size(), 1u);
+    EXPECT_EQ (launches[0], (std::vector<std::string> { "xdg-open", hostileFolder }));
+}
+
+TEST (FolderOpener, RefusesFoldersThatAreNotAbsolute)
+{
+    int launches = 0;
+    const platform::launches::ScopedLaunchHook hook ([&launches] (const std::vector<std::string>&)
+                                                     { ++launches; return true; });
+
+    for (const auto* folder : { "", "relative/folder", "--help", "-" })
+        EXPECT_FALSE (platform::showFolderInFileManager (folder)) << folder;
+
+    EXPECT_EQ (launches, 0);
+}
+
+TEST (FolderOpener, StartsTheOpenerWithoutAShellAndLeavesNoChildBehind)
+{
+    const ScratchFolder scratch;
+    installFakeOpener (scratch.path);
+    const auto log = scratch.path / "arguments";
+    const ScopedVariable path ("PATH", scratch.path.string() + ":/usr/bin:/bin");
+    const ScopedVariable logName ("OPENER_LOG", log.string());
+
+    const auto folder = (scratch.path / "it's a \"folder\" $(touch canary) `touch canary`; touch canary").string();
+    // A command that a shell made of the path would leave its canary here.
+    const auto workingFolder = fs::current_path();
+    fs::current_path (scratch.path);
+
+    const auto started = platform::showFolderInFileManager (folder);
+    const auto arguments = waitForFile (log);
+    fs::current_path (workingFolder);
+
+    EXPECT_TRUE (started);
+    EXPECT_EQ (arguments, folder + std::string (1, '\0'));
+    EXPECT_FALSE (fs::exists (scratch.path / "canary"));
+
+    // The opener was started by a helper process that has ended, so none is left to reap.
+    EXPECT_EQ (::waitpid (-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ (errno, ECHILD);
+}
+
+TEST (FolderOpener, ReportsAMissingOpener)
+{
+    const ScratchFolder scratch;
+    const ScopedVariable path ("PATH", scratch.path.string());
+
+    EXPECT_FALSE (platform::showFolderInFileManager ("/tmp"));
+}
