@@ -4,9 +4,12 @@
 #include "engine/ParameterLayout.h"
 #include "engine/StateFormat.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::String productName { "Dorvan Subharmonic Synthesizer" };
+const std::string pluginCode { "Dvrn" };
 const juce::Identifier parameterTreeType { "PARAMETERS" };
 constexpr int minimumMonoScratchSize = 512;
 constexpr int scopeBlocksOfHeadroom = 4;
@@ -15,6 +18,19 @@ constexpr int scopeBlocksOfHeadroom = 4;
 constexpr int32_t voiceIdle = 0;
 constexpr int32_t voiceAssigned = 1;
 constexpr int32_t voiceSounding = 2;
+
+/** A callback that runs the action on every preset parameter, found afresh at each call. It
+    keeps its own copy of the excluded IDs and only a pointer to the processor, which outlives
+    the editor whose preset menu runs it. */
+template <typename Action>
+std::function<void()> forEachPresetParameter (const DorvanAudioProcessor* processor, std::vector<std::string> excludedIds, Action action)
+{
+    return [processor, excludedIds = std::move (excludedIds), action]
+    {
+        for (auto* parameter : processor->getPresetParameters (excludedIds))
+            action (*parameter);
+    };
+}
 } // namespace
 
 DorvanAudioProcessor::DorvanAudioProcessor() :
@@ -186,6 +202,39 @@ bool DorvanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
     return input == output && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+}
+
+quarle::presets::Adapter DorvanAudioProcessor::makeUserPresetAdapter()
+{
+    quarle::presets::Adapter adapter;
+    adapter.processor = this;
+    adapter.pluginCode = pluginCode;
+    adapter.productName = productName.toStdString();
+
+    for (const auto* id : { &ParameterIds::power, &ParameterIds::overrideOn, &ParameterIds::overrideFreq, &ParameterIds::subSolo })
+        adapter.excludedParameterIds.push_back (id->toStdString());
+
+    adapter.beginGestures = forEachPresetParameter (this, adapter.excludedParameterIds, [] (auto& p)
+                                                    { p.beginChangeGesture(); });
+    adapter.endGestures = forEachPresetParameter (this, adapter.excludedParameterIds, [] (auto& p)
+                                                  { p.endChangeGesture(); });
+    return adapter;
+}
+
+std::vector<juce::AudioProcessorParameterWithID*> DorvanAudioProcessor::getPresetParameters (const std::vector<std::string>& excludedIds) const
+{
+    std::vector<juce::AudioProcessorParameterWithID*> presetParameters;
+
+    for (auto* parameter : getParameters())
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+
+        if (withId != nullptr
+            && std::find (excludedIds.begin(), excludedIds.end(), withId->paramID.toStdString()) == excludedIds.end())
+            presetParameters.push_back (withId);
+    }
+
+    return presetParameters;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

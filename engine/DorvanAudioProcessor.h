@@ -2,11 +2,13 @@
 
 #include "engine/ParameterSnapshot.h"
 #include "engine/SubharmonicEngine.h"
+#include "services/presets/Adapter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <string>
 #include <vector>
 
 /** The system's audio processor: it owns the parameter state, the DSP engine, the scope feed and
@@ -44,6 +46,16 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** What the user-preset menu needs of this processor: its identity, the parameters presets
+        leave alone (the power switch and the live-performance controls), and change gestures
+        around every preset load, so that a host records a load as one edit of each parameter. */
+    quarle::presets::Adapter makeUserPresetAdapter();
+
+    /** The parameters a preset holds: every parameter with an ID that is none of the excluded
+        IDs (compared byte for byte), in processor order. */
+    std::vector<juce::AudioProcessorParameterWithID*> getPresetParameters (const std::vector<std::string>& excludedIds) const;
 
     //==============================================================================
     // Read-outs for the panel: each is written whole by the audio thread at the end of a block
