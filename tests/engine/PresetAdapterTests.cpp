@@ -1,4 +1,5 @@
 #include "engine/DorvanAudioProcessor.h"
+#include "tests/support/GestureRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +24,17 @@ std::vector<std::string> idsOf (const std::vector<juce::AudioProcessorParameterW
     return ids;
 }
 
-/** The IDs of the parameters whose gestures began and ended, in the order a host sees them. */
-class GestureLog : private juce::AudioProcessorListener
+/** The IDs of the parameters in the recorded calls of one kind, in the order a host sees them. */
+std::vector<std::string> idsIn (const testsupport::GestureRecorder& recorder, const juce::AudioProcessor& processor, testsupport::GestureEvent::Kind kind)
 {
-public:
-    explicit GestureLog (DorvanAudioProcessor& p) :
-        processor (p) { processor.addListener (this); }
-    ~GestureLog() override { processor.removeListener (this); }
+    std::vector<std::string> ids;
 
-    std::vector<std::string> begun, ended;
+    for (const auto& event : recorder.events())
+        if (event.kind == kind)
+            ids.push_back (dynamic_cast<juce::AudioProcessorParameterWithID&> (*processor.getParameters()[event.parameterIndex]).paramID.toStdString());
 
-private:
-    std::string idAt (int index) const
-    {
-        return dynamic_cast<juce::AudioProcessorParameterWithID&> (*processor.getParameters()[index]).paramID.toStdString();
-    }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.push_back (idAt (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.push_back (idAt (index)); }
-
-    DorvanAudioProcessor& processor;
-};
+    return ids;
+}
 } // namespace
 
 TEST (PresetAdapter, NamesThisProcessorAndLeavesTheOptionalPartsEmpty)
@@ -82,7 +71,8 @@ TEST (PresetAdapter, PresetParametersAreAllButTheExcludedInProcessorOrder)
 TEST (PresetAdapter, GesturesCoverExactlyThePresetParametersInProcessorOrder)
 {
     DorvanAudioProcessor processor;
-    const GestureLog log (processor);
+    const testsupport::GestureRecorder recorder (processor);
+    using Kind = testsupport::GestureEvent::Kind;
 
     // The callbacks depend on nothing of the adapter once it is gone.
     std::function<void()> beginGestures, endGestures;
@@ -93,10 +83,11 @@ TEST (PresetAdapter, GesturesCoverExactlyThePresetParametersInProcessorOrder)
     }
 
     beginGestures();
-    EXPECT_EQ (log.begun, presetParameterIds);
-    EXPECT_TRUE (log.ended.empty());
+    EXPECT_EQ (idsIn (recorder, processor, Kind::begin), presetParameterIds);
+    EXPECT_EQ (recorder.events().size(), presetParameterIds.size());
 
     endGestures();
-    EXPECT_EQ (log.begun, presetParameterIds);
-    EXPECT_EQ (log.ended, presetParameterIds);
+    EXPECT_EQ (idsIn (recorder, processor, Kind::end), presetParameterIds);
+    EXPECT_EQ (recorder.events().size(), 2 * presetParameterIds.size());
+    EXPECT_EQ (recorder.firstFault(), "");
 }

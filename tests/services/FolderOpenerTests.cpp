@@ -1,4 +1,6 @@
 #include "platform/Desktop.h"
+#include "tests/services/TemporaryFolder.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,48 +20,12 @@
 namespace
 {
 namespace fs = std::filesystem;
+using files_test::TemporaryFolder;
+using testing_support::ScopedEnvironmentVariable;
 
-/** A path that a shell would turn into commands in several ways. */
-const std::string hostileFolder = "/tmp/it's a \"folder\" $(touch canary) `touch canary`; touch canary";
-
-/** A fresh folder for one test, removed afterwards. */
-struct ScratchFolder
-{
-    ScratchFolder()
-    {
-        path = fs::temp_directory_path() / ("dorvan-opener-test-" + std::to_string (::getpid()));
-        fs::remove_all (path);
-        fs::create_directories (path);
-    }
-
-    ~ScratchFolder() { fs::remove_all (path); }
-
-    fs::path path;
-};
-
-/** Sets an environment variable for the test's duration. */
-struct ScopedVariable
-{
-    ScopedVariable (const char* nameToSet, const std::string& value) :
-        name (nameToSet)
-    {
-        if (const auto* old = std::getenv (name))
-            previous = old;
-
-        ::setenv (name, value.c_str(), 1);
-    }
-
-    ~ScopedVariable()
-    {
-        if (previous)
-            ::setenv (name, previous->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-    const char* name;
-    std::optional<std::string> previous;
-};
+/** A folder name that a shell would turn into commands in several ways. */
+const std::string hostileName = "it's a \"folder\" $(touch canary) `touch canary`; touch canary";
+const std::string hostileFolder = "/tmp/" + hostileName;
 
 /** Stands in for the desktop's opener: writes its arguments, each followed by a NUL byte, to
     the file named by OPENER_LOG, and makes the file appear whole. */
@@ -109,13 +75,13 @@ TEST (FolderOpener, RefusesFoldersThatAreNotAbsolute)
 
 TEST (FolderOpener, StartsTheOpenerWithoutAShellAndLeavesNoChildBehind)
 {
-    const ScratchFolder scratch;
+    const TemporaryFolder scratch;
     installFakeOpener (scratch.path);
     const auto log = scratch.path / "arguments";
-    const ScopedVariable path ("PATH", scratch.path.string() + ":/usr/bin:/bin");
-    const ScopedVariable logName ("OPENER_LOG", log.string());
+    const ScopedEnvironmentVariable path ("PATH", scratch.path.string() + ":/usr/bin:/bin");
+    const ScopedEnvironmentVariable logName ("OPENER_LOG", log.string());
 
-    const auto folder = (scratch.path / "it's a \"folder\" $(touch canary) `touch canary`; touch canary").string();
+    const auto folder = (scratch.path / hostileName).string();
     // A command that a shell made of the path would leave its canary here.
     const auto workingFolder = fs::current_path();
     fs::current_path (scratch.path);
@@ -135,8 +101,8 @@ TEST (FolderOpener, StartsTheOpenerWithoutAShellAndLeavesNoChildBehind)
 
 TEST (FolderOpener, ReportsAMissingOpener)
 {
-    const ScratchFolder scratch;
-    const ScopedVariable path ("PATH", scratch.path.string());
+    const TemporaryFolder scratch;
+    const ScopedEnvironmentVariable path ("PATH", scratch.path.string());
 
     EXPECT_FALSE (platform::showFolderInFileManager ("/tmp"));
 }
