@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -15,22 +14,6 @@ using tamble4::ui::detail::SharedSettingsFile;
 
 namespace
 {
-/** Pumps the message loop until the condition holds or the time is up; true when it held. */
-bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}
-
 class SharedSettings : public ::testing::Test
 {
 protected:
@@ -193,8 +176,9 @@ TEST_F (SharedSettings, ReleasedOnAWorkerItIsDestroyedOnTheMessageThread)
     worker.join();
 
     EXPECT_FALSE (settingsFile().exists()) << "destroyed on the worker";
-    EXPECT_TRUE (runMessagesUntil ([this]
-                                   { return settingsFile().existsAsFile(); }));
+    EXPECT_TRUE (testing_support::runMessagesUntil ([this]
+                                                    { return settingsFile().existsAsFile(); },
+                                                    2000));
     EXPECT_EQ (SharedSettingsFile::getInstance()->getUserSettings()->getIntValue ("probe"), 42);
 }
 

@@ -1,56 +1,28 @@
 #include "TemporarySettingsFolder.h"
 
-#include <juce_events/juce_events.h>
-
-#include <cstdlib>
-
 namespace
 {
-#if JUCE_WINDOWS
-constexpr const char* configHomeVariable = "APPDATA";
-#else
-constexpr const char* configHomeVariable = "XDG_CONFIG_HOME";
-#endif
-
-void setEnvironment (const char* name, const std::optional<std::string>& value)
+juce::File freshFolder()
 {
-#if JUCE_WINDOWS
-    _putenv_s (name, value.value_or ("").c_str());
-#else
-    if (value)
-        setenv (name, value->c_str(), 1);
-    else
-        unsetenv (name);
-#endif
-}
-
-std::optional<std::string> environment (const char* name)
-{
-    if (const auto* value = std::getenv (name))
-        return std::string (value);
-
-    return std::nullopt;
+    // Unique across test programs running side by side: a name that merely does not exist yet
+    // could be picked by two of them at once, and the first to finish would delete both folders.
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("shared-settings-test-" + juce::Uuid().toString());
+    folder.createDirectory();
+    return folder;
 }
 } // namespace
 
 TemporarySettingsFolder::TemporarySettingsFolder() :
-    // Unique across test programs running side by side: a name that merely does not exist yet
-    // could be picked by two of them at once, and the first to finish would delete both folders.
-    configHome (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("shared-settings-test-" + juce::Uuid().toString())),
-    previous (environment (configHomeVariable))
+    configHome (freshFolder()),
+    pointedHere (testing_support::applicationDataVariable, configHome.getFullPathName().toStdString())
 {
-    configHome.createDirectory();
-    setEnvironment (configHomeVariable, configHome.getFullPathName().toStdString());
 }
 
 TemporarySettingsFolder::~TemporarySettingsFolder()
 {
     // Settings released on other threads are deleted on the message thread: let that happen
     // before the folder goes.
-    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
-        messageManager->runDispatchLoopUntil (20);
-
-    setEnvironment (configHomeVariable, previous);
+    testing_support::runMessagesFor (20);
     configHome.deleteRecursively();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tests/support/TestEnvironment.h"
 
-#include <optional>
-#include <string>
+#include <juce_core/juce_core.h>
 
 /** Points the user's application-data folder at a fresh temporary folder while it exists, so
     that the shared settings file of a test is its own. */
@@ -26,7 +25,7 @@ public:
 
 private:
     const juce::File configHome;
-    const std::optional<std::string> previous;
+    const testing_support::ScopedEnvironmentVariable pointedHere;
 
     JUCE_DECLARE_NON_COPYABLE (TemporarySettingsFolder)
 };
