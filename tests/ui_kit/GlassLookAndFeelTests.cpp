@@ -2,6 +2,7 @@
 #include "ui_kit/UiFont.h"
 
 #include "RecordingGraphics.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -465,4 +466,111 @@ TEST_F (GlassLook, AccentsTintMenuHighlightAndTextSelection)
     drawRotary (canvas, 112, 0.0f);
     EXPECT_EQ (canvas.renderer.fillsIn (cyan).size(), 1u);
     EXPECT_EQ (lookAndFeel.getKnobImageCache().getEntries()[0].colourKey, tamble4::glass::knobColourKey (blue));
+}
+
+namespace
+{
+/** Controls in a real window, so that keyboard focus and the pointer behave as for a user. */
+class GlassFocus : public ::testing::Test
+{
+protected:
+    GlassFocus()
+    {
+        window.setBounds (40, 40, 400, 300);
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        button.setBounds (10, 10, 100, 30);
+        rotary.setBounds (10, 50, 100, 100);
+        linear.setBounds (120, 50, 200, 30);
+        box.setBounds (10, 160, 160, 30);
+
+        for (auto* control : std::initializer_list<juce::Component*> { &button, &rotary, &linear, &box })
+        {
+            control->setWantsKeyboardFocus (true);
+            window.addAndMakeVisible (control);
+        }
+
+        child.setWantsKeyboardFocus (true);
+        child.setBounds (0, 0, 4, 4);
+    }
+
+    ~GlassFocus() override { window.removeFromDesktop(); }
+
+    void focus (juce::Component& target)
+    {
+        target.grabKeyboardFocus();
+        ASSERT_TRUE (testing_support::runMessagesUntil ([&target]
+                                                        { return target.hasKeyboardFocus (false); },
+                                                        1000));
+    }
+
+    size_t ringsOf (juce::Component& control, juce::Colour ring)
+    {
+        Canvas canvas (control.getWidth(), control.getHeight());
+
+        if (&control == &button)
+            lookAndFeel.drawButtonBackground (canvas.g, button, {}, false, false);
+        else if (&control == &rotary)
+            lookAndFeel.drawRotarySlider (canvas.g, 0, 0, 100, 100, 0.5f, startAngle, endAngle, rotary);
+        else if (&control == &linear)
+            lookAndFeel.drawLinearSlider (canvas.g, 0, 0, 200, 30, 100.0f, 0.0f, 0.0f, juce::Slider::LinearHorizontal, linear);
+        else
+            lookAndFeel.drawComboBox (canvas.g, 160, 30, false, 0, 0, 0, 0, box);
+
+        return canvas.renderer.fillsIn (ring).size();
+    }
+
+    GlassLookAndFeel lookAndFeel;
+    juce::Component window, child;
+    juce::TextButton button { "MODE" };
+    juce::Slider rotary { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
+    juce::Slider linear { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
+    juce::ComboBox box;
+};
+} // namespace
+
+TEST_F (GlassFocus, ButtonRingOnlyForTheButtonItselfOtherRingsAlsoForAChild)
+{
+    const auto accentRing = accent.withAlpha ((juce::uint8) 166);
+    const auto rotaryRing = juce::Colour (0xFFF2F5F8).withAlpha (0.65f);
+    const auto linearRing = juce::Colour (0xFFF2F5F8).withAlpha ((juce::uint8) 166);
+
+    const struct
+    {
+        const char* name;
+        juce::Component& control;
+        juce::Colour ring;
+        bool ringWhenChildFocused;
+    } cases[] = {
+        { "button", button, accentRing, false },
+        { "rotary", rotary, rotaryRing, true },
+        { "linear", linear, linearRing, true },
+        { "combo box", box, accentRing, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (ringsOf (c.control, c.ring), 0u);
+
+        focus (c.control);
+        EXPECT_EQ (ringsOf (c.control, c.ring), 1u);
+
+        c.control.addAndMakeVisible (child);
+        focus (child);
+        EXPECT_EQ (ringsOf (c.control, c.ring), c.ringWhenChildFocused ? 1u : 0u);
+        c.control.removeChildComponent (&child);
+        window.grabKeyboardFocus();
+    }
+}
+
+TEST_F (GlassFocus, RotaryShowsAFaintRingWhileThePointerIsOverIt)
+{
+    const auto hoverRing = juce::Colour (0xFFF2F5F8).withAlpha (0.25f);
+    EXPECT_EQ (ringsOf (rotary, hoverRing), 0u);
+
+    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { 60.0f, 100.0f }, {}, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    ASSERT_TRUE (rotary.isMouseOverOrDragging());
+    EXPECT_EQ (ringsOf (rotary, hoverRing), 1u);
 }

@@ -1,6 +1,7 @@
 #include "ui_kit/GlassDrawing.h"
 #include "ui_kit/GlassLookAndFeel.h"
 #include "ui_kit/GlassTooltip.h"
+#include "ui_kit/ShortcutSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ public:
     Board()
     {
         setLookAndFeel (&lookAndFeel);
-        setSize (1000, 460);
+        setSize (1160, 460 + 640);
 
         for (auto* slider : { &bigKnob, &smallKnob, &zeroKnob, &disabledKnob })
         {
@@ -59,6 +60,35 @@ public:
 
         for (auto* component : std::initializer_list<juce::Component*> { &onButton, &offButton, &disabledButton, &box })
             addAndMakeVisible (component);
+
+        // Below: an editor-sized area with a few controls, covered by the shortcut sheet.
+        editor.setBounds (0, 460, 1160, 640);
+        addAndMakeVisible (editor);
+
+        for (auto* knob : { &editorKnobA, &editorKnobB })
+        {
+            knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+            knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+            knob->setValue (0.7);
+            editor.addAndMakeVisible (*knob);
+        }
+
+        editorKnobA.setBounds (120, 120, 200, 200);
+        editorKnobB.setBounds (840, 300, 200, 200);
+
+        tamble4::ui::ShortcutSheet::Content content;
+        content.addControlsSection();
+        content.section = "PANEL";
+        content.addKey (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?'), "Show this guide", {});
+        content.add ({ juce::KeyPress ('['), juce::KeyPress (']') }, "[ ]", "Previous or next factory preset", {});
+        content.addKey (juce::KeyPress (juce::KeyPress::spaceKey), "Power on or off", {});
+        content.addKey (juce::KeyPress ('s', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier), 0), "Save the current settings as a user preset", {});
+        content.addKey (juce::KeyPress (juce::KeyPress::escapeKey), "Close this guide", {});
+
+        editor.addChildComponent (sheet);
+        sheet.setBounds (editor.getLocalBounds());
+        sheet.setRows (content.rows);
+        sheet.setVisible (true);
     }
 
     ~Board() override { setLookAndFeel (nullptr); }
@@ -90,6 +120,9 @@ private:
     juce::Slider bigKnob, smallKnob, zeroKnob, disabledKnob, horizontal, vertical;
     juce::TextButton onButton { "POWER" }, offButton { "SOLO" }, disabledButton { "OFF" };
     juce::ComboBox box;
+    juce::Component editor;
+    juce::Slider editorKnobA, editorKnobB;
+    tamble4::ui::ShortcutSheet sheet;
 };
 } // namespace
 
