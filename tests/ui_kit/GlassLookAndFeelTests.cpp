@@ -2,7 +2,7 @@
 #include "ui_kit/UiFont.h"
 
 #include "RecordingGraphics.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/GuiTestHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -476,33 +476,28 @@ class GlassFocus : public ::testing::Test
 protected:
     GlassFocus()
     {
-        window.setBounds (40, 40, 400, 300);
-        window.addToDesktop (0);
-        window.setVisible (true);
-
-        button.setBounds (10, 10, 100, 30);
-        rotary.setBounds (10, 50, 100, 100);
-        linear.setBounds (120, 50, 200, 30);
-        box.setBounds (10, 160, 160, 30);
-
         for (auto* control : std::initializer_list<juce::Component*> { &button, &rotary, &linear, &box })
-        {
             control->setWantsKeyboardFocus (true);
-            window.addAndMakeVisible (control);
-        }
+
+        window.add (button, { 10, 10, 100, 30 });
+        window.add (rotary, { 10, 50, 100, 100 });
+        window.add (linear, { 120, 50, 200, 30 });
+        window.add (box, { 10, 160, 160, 30 });
 
         child.setWantsKeyboardFocus (true);
         child.setBounds (0, 0, 4, 4);
-    }
 
-    ~GlassFocus() override { window.removeFromDesktop(); }
+        // The window itself holds the focus between cases.
+        window.content().setWantsKeyboardFocus (true);
+        focus (window.content());
+    }
 
     void focus (juce::Component& target)
     {
         target.grabKeyboardFocus();
-        ASSERT_TRUE (testing_support::runMessagesUntil ([&target]
-                                                        { return target.hasKeyboardFocus (false); },
-                                                        1000));
+        ASSERT_TRUE (testsupport::pumpUntil ([&target]
+                                             { return target.hasKeyboardFocus (false); },
+                                             1000));
     }
 
     size_t ringsOf (juce::Component& control, juce::Colour ring)
@@ -522,7 +517,9 @@ protected:
     }
 
     GlassLookAndFeel lookAndFeel;
-    juce::Component window, child;
+    testsupport::TestWindow window { 400, 300 };
+    testsupport::SyntheticInput input { window };
+    juce::Component child;
     juce::TextButton button { "MODE" };
     juce::Slider rotary { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
     juce::Slider linear { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
@@ -561,7 +558,7 @@ TEST_F (GlassFocus, ButtonRingOnlyForTheButtonItselfOtherRingsAlsoForAChild)
         focus (child);
         EXPECT_EQ (ringsOf (c.control, c.ring), c.ringWhenChildFocused ? 1u : 0u);
         c.control.removeChildComponent (&child);
-        window.grabKeyboardFocus();
+        focus (window.content());
     }
 }
 
@@ -570,7 +567,7 @@ TEST_F (GlassFocus, RotaryShowsAFaintRingWhileThePointerIsOverIt)
     const auto hoverRing = juce::Colour (0xFFF2F5F8).withAlpha (0.25f);
     EXPECT_EQ (ringsOf (rotary, hoverRing), 0u);
 
-    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { 60.0f, 100.0f }, {}, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    input.moveTo (rotary, { 50.0f, 50.0f });
     ASSERT_TRUE (rotary.isMouseOverOrDragging());
     EXPECT_EQ (ringsOf (rotary, hoverRing), 1u);
 }

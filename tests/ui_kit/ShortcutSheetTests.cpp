@@ -3,7 +3,7 @@
 #include "ui_kit/UiFont.h"
 
 #include "RecordingGraphics.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/GuiTestHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -271,10 +271,7 @@ class ShownSheet : public ::testing::Test
 protected:
     ShownSheet()
     {
-        editor.setBounds (40, 40, 1160, 640);
-        editor.addToDesktop (0);
-        editor.setVisible (true);
-
+        auto& editor = window.content();
         editor.addChildComponent (sheet);
         sheet.onClose = [this]
         { ++closed; };
@@ -284,19 +281,8 @@ protected:
         sheet.toFront (true);
     }
 
-    ~ShownSheet() override { editor.removeFromDesktop(); }
-
-    /** A left click at a position in the editor, sent through its window as a user's would be. */
-    void clickAt (juce::Point<float> position)
-    {
-        auto* peer = editor.getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto now = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now + 20);
-    }
-
-    juce::Component editor;
+    testsupport::TestWindow window { 1160, 640 };
+    testsupport::SyntheticInput input { window };
     ShortcutSheet sheet;
     int closed = 0;
 };
@@ -340,7 +326,7 @@ TEST_F (ShownSheet, AClickOutsideTheCardClosesItAndOneOnTheCardDoesNot)
         sheet.setVisible (true);
         closed = 0;
 
-        clickAt (c.position);
+        input.click (window.content(), c.position);
 
         EXPECT_EQ (sheet.isVisible(), ! c.closes);
         EXPECT_EQ (closed, c.closes ? 1 : 0);
@@ -349,7 +335,7 @@ TEST_F (ShownSheet, AClickOutsideTheCardClosesItAndOneOnTheCardDoesNot)
 
 TEST_F (ShownSheet, FollowsTheSizeOfItsParent)
 {
-    editor.setSize (800, 500);
+    window.content().setSize (800, 500);
 
     EXPECT_EQ (sheet.getBounds(), juce::Rectangle<int> (0, 0, 800, 500));
     EXPECT_EQ (sheet.getCard(), juce::Rectangle<int> (90, 112, 620, 275));
@@ -376,12 +362,11 @@ TEST (ShortcutSheetSetup, AccessibleTitleTooltipAndScrollBar)
 TEST_F (ShownSheet, EscapeFromTheKeyboardReachesTheFocusedSheet)
 {
     sheet.grabKeyboardFocus();
-    testing_support::runMessagesUntil ([this]
-                                       { return sheet.hasKeyboardFocus (false); },
-                                       1000);
-    ASSERT_TRUE (sheet.hasKeyboardFocus (false));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return sheet.hasKeyboardFocus (false); },
+                                         1000));
 
-    editor.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (sheet.isVisible());
     EXPECT_EQ (closed, 1);
 }
