@@ -31,7 +31,8 @@ enum class FileCall
     writeFile,
     flushFile,
     closeFile,
-    moveFile
+    moveFile,
+    readFile
 };
 
 /** The error of the calling thread's last failed call of this area (GetLastError on Windows).
@@ -67,6 +68,10 @@ enum class ExistingDestination
 bool moveFile (const std::filesystem::path& from,
                const std::filesystem::path& to,
                ExistingDestination existing) noexcept;
+
+/** Reads the first bytes of a file, at most `maxBytes`, exactly as stored (no line-end
+    translation); false, with `out` unspecified, when the file cannot be opened or read. */
+bool readFileStart (const std::filesystem::path& path, std::size_t maxBytes, std::string& out);
 
 /** A platform path from UTF-8 text; false for text that is not strict UTF-8. */
 bool pathFromUtf8 (std::string_view text, std::filesystem::path& out);

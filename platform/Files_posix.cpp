@@ -168,6 +168,40 @@ bool moveFile (const std::filesystem::path& from,
     return true;
 }
 
+bool readFileStart (const std::filesystem::path& path, std::size_t maxBytes, std::string& out)
+{
+    if (failsByInjection (FileCall::readFile, path))
+        return false;
+
+    const auto descriptor = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return false;
+
+    out.resize (maxBytes);
+    std::size_t got = 0;
+    auto failed = false;
+
+    while (got < maxBytes)
+    {
+        const auto result = ::read (descriptor, out.data() + got, maxBytes - got);
+
+        if (result > 0)
+            got += static_cast<std::size_t> (result);
+        else if (result == 0)
+            break;
+        else if (errno != EINTR)
+        {
+            failed = true;
+            break;
+        }
+    }
+
+    ::close (descriptor);
+    out.resize (got);
+    return ! failed;
+}
+
 bool pathFromUtf8 (std::string_view text, std::filesystem::path& out)
 {
     if (! isStrictUtf8 (text))

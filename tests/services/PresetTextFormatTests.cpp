@@ -586,3 +586,43 @@ TEST (PresetText, CheckValueStartsFromTheFormatsOwnConstant)
     EXPECT_EQ (presetHash (""), 0x9e3779b97f4a7c15ull);
     EXPECT_EQ (presetHash ("a"), 0x22c04a334b91791cull);
 }
+
+TEST (PresetResults, DefaultIsSuccessAndTheMenusSentencesAreExact)
+{
+    const Result success;
+    EXPECT_EQ (success.code, 0);
+    EXPECT_TRUE (success.message.empty());
+
+    EXPECT_EQ (alreadyExistsMessage ("Deep Sub"), "A preset called \"Deep Sub\" already exists.");
+
+    const std::pair<std::string, std::string> sentences[] = {
+        { ResultMessage::notAFileName, "That name cannot be used as a file name." },
+        { ResultMessage::noPresetFolder, "Could not find a place to keep presets." },
+        { ResultMessage::writeFailed, "Could not write the preset. Check the presets folder and free space." },
+        { ResultMessage::renameFailed, "Could not rename the preset." },
+        { ResultMessage::deleteFailed, "Could not delete the preset." },
+        { ResultMessage::wrongThread, "Presets must be loaded from the plugin window." },
+    };
+
+    for (const auto& [actual, expected] : sentences)
+        EXPECT_EQ (actual, expected);
+
+    const std::pair<std::int32_t, std::int32_t> codes[] = {
+        { ResultCode::ok, 0 },
+        { ResultCode::invalidName, 1 },
+        { ResultCode::noPresetFolder, 2 },
+        { ResultCode::fileOperationFailed, 3 },
+        { ResultCode::readFailed, 4 },
+        { ResultCode::fileMissing, 5 },
+        { ResultCode::outsideStore, 6 },
+        { ResultCode::tooLarge, 7 },
+        { ResultCode::damaged, 8 },
+        { ResultCode::otherProduct, 9 },
+        { ResultCode::newerVersion, 10 },
+        { ResultCode::alreadyExists, 11 },
+        { ResultCode::wrongThread, 13 },
+    };
+
+    for (const auto& [actual, expected] : codes)
+        EXPECT_EQ (actual, expected);
+}
