@@ -2,6 +2,7 @@
 #include "TemporaryFolder.h"
 #include "platform/FaultSeam.h"
 #include "services/AtomicFileWriter.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -500,10 +501,14 @@ TEST (AtomicWriterHelpers, PathAndEnvironmentConversions)
     EXPECT_EQ (path.string(), "/tmp/Tiefer B\xc3\xa4ss");
     EXPECT_FALSE (quarle::pathFromUtf8 ("/tmp/a\x80", path));
 
-    ::setenv ("DORVAN_TEST_FOLDER", "/home/J\xc3\xb6rg/Daten", 1);
-    EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "/home/J\xc3\xb6rg/Daten");
-    ::setenv ("DORVAN_TEST_FOLDER", "/home/\xff", 1);
-    EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "");
-    ::unsetenv ("DORVAN_TEST_FOLDER");
+    {
+        const testing_support::ScopedEnvironmentVariable folder ("DORVAN_TEST_FOLDER", "/home/J\xc3\xb6rg/Daten");
+        EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "/home/J\xc3\xb6rg/Daten");
+    }
+    {
+        const testing_support::ScopedEnvironmentVariable folder ("DORVAN_TEST_FOLDER", "/home/\xff");
+        EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "");
+    }
+    const testing_support::ScopedEnvironmentVariable unset ("DORVAN_TEST_FOLDER", std::nullopt);
     EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "");
 }

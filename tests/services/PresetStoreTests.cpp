@@ -2,8 +2,8 @@
 #include "TemporaryFolder.h"
 #include "platform/FaultSeam.h"
 #include "services/presets/PresetStore.h"
+#include "tests/support/TestEnvironment.h"
 
-#include <cstdlib>
 #include <set>
 
 using namespace presets_test;
@@ -106,17 +106,11 @@ TEST (PresetFolders, CandidatesFollowTheProductName)
 
 TEST (PresetFolders, LiveInTheUsersApplicationDataFolder)
 {
-    const auto* saved = std::getenv ("XDG_CONFIG_HOME");
-    const std::optional<std::string> previous = saved != nullptr ? std::optional<std::string> (saved) : std::nullopt;
-    ::setenv ("XDG_CONFIG_HOME", "/tmp/J\xc3\xb6rg/config", 1);
+    const testing_support::ScopedEnvironmentVariable appData (testing_support::applicationDataVariable,
+                                                              "/tmp/J\xc3\xb6rg/config");
 
     EXPECT_EQ (presetFolderCandidates (productName),
                std::vector<std::string> { "/tmp/J\xc3\xb6rg/config/Quarle Audio/Presets/" + productName });
-
-    if (previous.has_value())
-        ::setenv ("XDG_CONFIG_HOME", previous->c_str(), 1);
-    else
-        ::unsetenv ("XDG_CONFIG_HOME");
 }
 
 TEST_F (PresetStoreTest, PrimaryFolderIsTheFirstThatExists)
