@@ -168,8 +168,8 @@ juce::Image renderKnobFrame (int pictureSize, int frame, int lastFrame)
         4);
 
     Canvas picture (pictureSize, pictureSize);
-    picture.paint (body.shadow (0.06f * radius, 0.14f * radius, 0.10f * radius, 0.62f));
-    picture.paint (body.shadow (0.01f * radius, 0.03f * radius, 0.025f * radius, 0.55f));
+    picture.paint (body.shadow (0.06f * radius, 0.13f * radius, 0.09f * radius, 0.72f));
+    picture.paint (body.shadow (0.01f * radius, 0.03f * radius, 0.025f * radius, 0.6f));
     picture.paint (body);
     return picture.toImage();
 }

@@ -6,7 +6,7 @@ namespace artwork
 {
 namespace
 {
-constexpr float bezelMargin = 6.0f; // between the footprint and the bezel, for the shadow
+constexpr float bezelMargin = 7.0f; // between the footprint and the bezel, for the shadow
 constexpr float bezelTop = 40.0f, bezelBottom = 124.0f;
 constexpr float bezelCorner = 12.0f;
 constexpr float capInset = 5.0f; // width of the bezel's rim round the cap
@@ -162,7 +162,7 @@ juce::Image renderPlate (const PlateFraming& framing, PlateState state)
                 4);
 
     Canvas picture (width, height);
-    picture.paint (body.shadow (1.5f, 3.0f, 2.5f, 0.7f));
+    picture.paint (body.shadow (1.0f, 2.0f, 2.2f, 0.7f));
 
     picture.paint (body);
     return picture.toImage();
