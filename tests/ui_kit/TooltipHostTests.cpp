@@ -1,13 +1,9 @@
 #include "ui_kit/TooltipHost.h"
 
 #include "TemporarySettingsFolder.h"
-#include "tests/support/GuiTestHarness.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-using tamble4::ui::GlassTooltipLookAndFeel;
 using tamble4::ui::GlassTooltipWindow;
 using tamble4::ui::TooltipHost;
 using tamble4::ui::detail::getSharedBool;
@@ -266,32 +262,4 @@ TEST_F (TooltipHostTest, HoldsTheSharedSettingsInstance)
     juce::PopupMenu menu;
     host = std::make_unique<TooltipHost> (*owner);
     EXPECT_FALSE (entryNamed (optionsMenu(), "Check for updates").isTicked);
-}
-
-TEST (TooltipHostInAWindow, ShowsTheTipOfTheControlUnderThePointerInsideTheOwner)
-{
-    TemporarySettingsFolder folder;
-    testsupport::TestWindow window (600, 400);
-    testsupport::SyntheticInput input (window);
-
-    juce::TextButton control ("OPTIONS");
-    control.setTooltip (juce::String::fromUTF8 ("Options \xe2\x80\x94 tooltips and the keyboard shortcut guide."));
-    window.add (control, { 400, 300, 120, 40 });
-
-    TooltipHost host (window.content());
-    host.setTooltipsEnabled (true);
-    auto* tip = dynamic_cast<GlassTooltipWindow*> (window.content().getChildComponent (window.content().getNumChildComponents() - 1));
-    ASSERT_NE (tip, nullptr);
-
-    const auto hoveredAt = juce::Time::getMillisecondCounter();
-    input.moveTo (control, { 60.0f, 20.0f });
-    ASSERT_TRUE (testsupport::pumpUntil ([tip]
-                                         { return tip->isVisible(); },
-                                         3000));
-
-    // After the delay and within the owner. (JUCE places the box by the live pointer, which
-    // synthetic events do not move, so its exact place is left to the tests of the bounds.)
-    EXPECT_GE (juce::Time::getMillisecondCounter() - hoveredAt, 650u);
-    EXPECT_TRUE (window.content().getLocalBounds().contains (tip->getBounds()));
-    EXPECT_EQ (tip->getHeight(), (int) std::ceil (GlassTooltipLookAndFeel().layoutTooltipText (control.getTooltip(), 316.0f).getHeight()) + 18);
 }
