@@ -4,50 +4,256 @@
 
 namespace
 {
-constexpr double trackerRateHz = 6000.0;
-constexpr double highestTrackedPitchHz = 400.0;
-constexpr double lowestTrackedPitchHz = 25.0;
-constexpr int lagCap = 254;
+constexpr double defaultSampleRate = 48000.0;
+
+constexpr double globalEnvelopeAttackSeconds = 0.005;
+constexpr double globalEnvelopeReleaseSeconds = 0.08;
+
+// The mix is the envelope-weighted mean of the voices, scaled to the low band's envelope with a
+// make-up gain of 1 dB; with no envelope weight at all it is silent.
+constexpr float mixMakeUpGain = 1.122f;
+constexpr float smallestEnvelopeWeight = 1e-9f;
+
+// A result within 10 % of a voice's pitch continues that voice.
+constexpr float matchTolerance = 0.1f;
+
+// The panel shows a voice as sounding above this amplitude.
+constexpr float soundingAmplitude = 0.1f;
+
+void replaceNonFiniteWithZero (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
 } // namespace
 
-DecimationPlan DecimationPlan::forSampleRate (double sampleRate) noexcept
+SubharmonicEngine::SubharmonicEngine()
 {
-    DecimationPlan plan;
-    plan.decimation = std::max (1, (int) std::lround (sampleRate / trackerRateHz));
-    plan.internalRate = sampleRate / plan.decimation;
-    plan.minLag = (int) (plan.internalRate / highestTrackedPitchHz);
-    plan.maxLag = std::min (lagCap, (int) (plan.internalRate / lowestTrackedPitchHz));
-    return plan;
+    setSampleRate (defaultSampleRate);
+    reset();
 }
-
-int rampLengthSamples (double sampleRate, double seconds) noexcept
-{
-    return (int) std::floor (sampleRate * seconds);
-}
-
-SubharmonicEngine::SubharmonicEngine() = default;
 
 void SubharmonicEngine::prepare (double newSampleRate, int blockSize)
 {
-    sampleRate = newSampleRate;
     // A host may announce a block size of 0; the chunk loop still needs one sample of room.
     subBuffer.setSize (1, std::max (1, blockSize));
-    plan = DecimationPlan::forSampleRate (sampleRate);
+    setSampleRate (newSampleRate);
     reset();
+}
+
+void SubharmonicEngine::setSampleRate (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+
+    const auto plan = DecimationPlan::forSampleRate (sampleRate);
+    decimation = plan.decimation;
+    tracker.prepare (plan);
+
+    // The detector starts from the default "detect" cutoff; the parameter takes over at the first
+    // chunk.
+    detector.prepare (sampleRate, ParameterDefaults::detect);
+    globalEnvelope.setTimes (sampleRate, globalEnvelopeAttackSeconds, globalEnvelopeReleaseSeconds);
+
+    for (auto& voice : voices)
+        voice.prepare (sampleRate);
+
+    peakFilter.prepare (sampleRate);
+    outputStage.prepare (sampleRate);
 }
 
 void SubharmonicEngine::reset() noexcept
 {
+    snapshot = withFiniteValues (snapshot);
+
     subBuffer.clear();
+    detector.reset();
+    tracker.reset();
+    resetVoices();
+    peakFilter.reset();
+    outputStage.reset (snapshot);
+    decimationCounter = 0;
+}
+
+void SubharmonicEngine::resetVoices() noexcept
+{
+    globalEnvelope.reset();
+
+    for (auto& voice : voices)
+        voice.reset();
 }
 
 float SubharmonicEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    juce::ignoreUnused (buffer);
-    return 0.0f;
+    snapshot = withFiniteValues (snapshot);
+
+    const auto numChannels = std::min (OutputStage::maxChannels, buffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+    const auto chunkLength = std::max (1, subBuffer.getNumSamples());
+    auto peak = 0.0f;
+
+    if (numChannels == 0)
+        return peak;
+
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        // A view of the host's channels at the chunk's offset: no copy, no allocation.
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), numChannels, start, std::min (chunkLength, numSamples - start));
+        peak = std::max (peak, processChunk (chunk));
+    }
+
+    return peak;
+}
+
+float SubharmonicEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
+{
+    outputStage.setTargets (snapshot);
+    detector.setCutoff (snapshot.detect, false);
+
+    const auto numChannels = chunk.getNumChannels();
+    const auto numSamples = chunk.getNumSamples();
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        replaceNonFiniteWithZero (chunk.getWritePointer (ch), numSamples);
+
+    const auto resonance = ResonanceAmounts::forResonance (snapshot.resonance);
+    const auto* x0 = chunk.getReadPointer (0);
+    const auto* x1 = chunk.getReadPointer (numChannels - 1);
+    auto* sub = subBuffer.getWritePointer (0);
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto lp = detector.process (0.5f * (x0[k] + x1[k]));
+
+        if (decimationCounter == 0)
+            decimatedStep (lp, resonance);
+
+        decimationCounter = (decimationCounter + 1) % decimation;
+
+        globalEnvelope.process (std::abs (lp));
+        sub[k] = peakFilter.process (mixVoices (lp, resonance.harmonicAmount));
+    }
+
+    replaceNonFiniteWithZero (sub, numSamples);
+    return outputStage.process (chunk, sub, snapshot.subSolo);
+}
+
+void SubharmonicEngine::decimatedStep (float detectorSample, const ResonanceAmounts& resonance) noexcept
+{
+    tracker.push (detectorSample);
+    tracker.applySilenceRule();
+    assignVoices();
+    peakFilter.updateDesign (resonance.active, 0.5f * voices[0].getPitch(), resonance.peakAmount);
+}
+
+void SubharmonicEngine::assignVoices() noexcept
+{
+    if (snapshot.overrideOn)
+        assignOverride();
+    else
+        assignResults();
+}
+
+void SubharmonicEngine::assignOverride() noexcept
+{
+    voices[0].retune (snapshot.overrideFreq, targetFor (0, 1.0f));
+
+    for (size_t v = 1; v < voices.size(); ++v)
+        voices[v].setTarget (0.0f);
+}
+
+void SubharmonicEngine::assignResults() noexcept
+{
+    const auto& results = tracker.getResults();
+    std::array<bool, numVoices> matched {};
+    std::array<bool, PitchTracker::numResults> used {};
+
+    const auto take = [&] (int v, size_t j)
+    {
+        voices[(size_t) v].retune (results[j].pitch, targetFor (v, results[j].confidence));
+        matched[(size_t) v] = true;
+        used[j] = true;
+    };
+
+    // Continue every pitched voice with the first free result within 10 % of its pitch.
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto pitch = voices[(size_t) v].getPitch();
+
+        if (! (pitch > 0.0f))
+            continue;
+
+        for (size_t j = 0; j < results.size(); ++j)
+        {
+            if (! used[j] && results[j].confidence > 0.0f && std::abs (results[j].pitch - pitch) <= matchTolerance * pitch)
+            {
+                take (v, j);
+                break;
+            }
+        }
+    }
+
+    // Each remaining result goes to the quietest unmatched voice; with none left, it is dropped.
+    for (size_t j = 0; j < results.size(); ++j)
+    {
+        if (used[j] || ! (results[j].confidence > 0.0f))
+            continue;
+
+        auto quietest = -1;
+
+        for (int v = 0; v < numVoices; ++v)
+            if (! matched[(size_t) v] && (quietest < 0 || voices[(size_t) v].getAmplitude() < voices[(size_t) quietest].getAmplitude()))
+                quietest = v;
+
+        if (quietest < 0)
+            break;
+
+        take (quietest, j);
+    }
+
+    for (int v = 0; v < numVoices; ++v)
+        if (! matched[(size_t) v])
+            voices[(size_t) v].setTarget (0.0f);
+}
+
+float SubharmonicEngine::targetFor (int voice, float confidence) const noexcept
+{
+    // Voices 0 to 2 are the generator slots 1 to 3; a switched-off slot fades out.
+    return snapshot.chipOn[(size_t) voice] ? confidence : 0.0f;
+}
+
+float SubharmonicEngine::mixVoices (float detectorSample, float harmonicAmount) noexcept
+{
+    auto weightedSum = 0.0f;
+    auto totalWeight = 0.0f;
+
+    for (auto& voice : voices)
+    {
+        if (! voice.hasPitch())
+            continue;
+
+        const auto output = voice.process (detectorSample, harmonicAmount);
+        weightedSum += output * voice.getEnvelope();
+        totalWeight += voice.getEnvelope();
+    }
+
+    if (! (totalWeight > smallestEnvelopeWeight))
+        return 0.0f;
+
+    return (weightedSum / totalWeight) * globalEnvelope.value * mixMakeUpGain;
 }
 
 std::array<VoiceIndicator, SubharmonicEngine::numVoices> SubharmonicEngine::getVoiceIndicators() const noexcept
 {
-    return {};
+    std::array<VoiceIndicator, numVoices> indicators;
+
+    for (size_t v = 0; v < voices.size(); ++v)
+        indicators[v] = { 0.5f * voices[v].getPitch(), voices[v].getTarget(), voices[v].getAmplitude() > soundingAmplitude };
+
+    return indicators;
+}
+
+DecimationPlan SubharmonicEngine::getDecimationPlan() const noexcept
+{
+    return { decimation, tracker.getInternalRate(), tracker.getMinLag(), tracker.getMaxLag() };
 }

@@ -1,34 +1,28 @@
 #pragma once
 
+#include "engine/ButterworthLowPass4.h"
+#include "engine/EnvelopeFollower.h"
+#include "engine/OutputStage.h"
 #include "engine/ParameterSnapshot.h"
+#include "engine/PeakingFilter.h"
+#include "engine/PitchTracker.h"
+#include "engine/SubVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 
-/** The rate-dependent constants of the pitch tracker's decimated path. */
-struct DecimationPlan
-{
-    int decimation = 8; // D: host samples per tracker sample
-    double internalRate = 6000.0; // host rate / D
-    int minLag = 15; // exclusive lower bound of the lag search
-    int maxLag = 240; // largest lag, at most 254
-
-    static DecimationPlan forSampleRate (double sampleRate) noexcept;
-};
-
-/** Length in samples of a linear smoothing ramp of the given duration: floor (sampleRate * seconds). */
-int rampLengthSamples (double sampleRate, double seconds) noexcept;
-
+/** What the panel shows of one voice. */
 struct VoiceIndicator
 {
-    float subFrequencyHz = 0.0f;
+    float subFrequencyHz = 0.0f; // half the voice's pitch
     float target = 0.0f;
-    bool active = false;
+    bool active = false; // amplitude above 0.1
 };
 
-/** The DSP engine: detector low-pass, decimated pitch tracker, three sub voices and the output
-    stage. prepare() allocates and derives every rate constant; process() allocates nothing. */
+/** The DSP engine: detector low-pass, decimated pitch tracker, three sub voices, resonance and
+    the output stage. prepare() allocates and derives every rate constant; process() allocates
+    nothing and carries all its state from chunk to chunk, so chunking does not change the audio. */
 class SubharmonicEngine
 {
 public:
@@ -36,26 +30,49 @@ public:
 
     SubharmonicEngine();
 
+    /** Derives every rate constant, sizes the sub buffer to the block size (the chunk length),
+        and resets. */
     void prepare (double sampleRate, int blockSize);
+
+    /** Clears all signal memory and snaps the smoothed output controls to the snapshot. */
     void reset() noexcept;
 
-    /** Processes the buffer in place, in chunks of the prepared block size; returns the block's
-        sub peak. */
+    /** Processes the first two channels of the buffer in place, in chunks of at most the prepared
+        block size; returns the block's sub peak. */
     float process (juce::AudioBuffer<float>& buffer) noexcept;
 
     std::array<VoiceIndicator, numVoices> getVoiceIndicators() const noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
-    const DecimationPlan& getDecimationPlan() const noexcept { return plan; }
+    DecimationPlan getDecimationPlan() const noexcept;
     int getChunkLength() const noexcept { return subBuffer.getNumSamples(); }
+    const PitchTracker& getTracker() const noexcept { return tracker; }
+    const SubVoice& getVoice (int v) const noexcept { return voices[(size_t) v]; }
 
     /** The values of the current block, written by the processor before process(). */
     ParameterSnapshot snapshot;
 
 private:
+    void setSampleRate (double newSampleRate) noexcept;
+    float processChunk (juce::AudioBuffer<float>& chunk) noexcept;
+    void decimatedStep (float detectorSample, const ResonanceAmounts& resonance) noexcept;
+    void resetVoices() noexcept;
+    void assignVoices() noexcept;
+    void assignOverride() noexcept;
+    void assignResults() noexcept;
+    float targetFor (int voice, float confidence) const noexcept;
+    float mixVoices (float detectorSample, float harmonicAmount) noexcept;
+
     double sampleRate = 48000.0;
-    DecimationPlan plan;
-    juce::AudioBuffer<float> subBuffer { 1, 0 };
+    int decimation = 8;
+    juce::AudioBuffer<float> subBuffer { 1, 1 };
+    ButterworthLowPass4 detector;
+    PitchTracker tracker;
+    std::array<SubVoice, numVoices> voices;
+    EnvelopeFollower globalEnvelope;
+    PeakingFilter peakFilter;
+    OutputStage outputStage;
+    int decimationCounter = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubharmonicEngine)
 };

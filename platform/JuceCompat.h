@@ -3,6 +3,7 @@
 // The few JUCE 8 facilities that the code relies on and that JUCE 7.0.5 lacks or gets wrong,
 // written once. Each follows the JUCE 8 behaviour.
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
@@ -30,6 +31,18 @@ template <typename Type>
 constexpr bool exactlyEqual (Type a, Type b) noexcept
 {
     return a == b;
+}
+
+/** JUCE 8's SmoothedValue::setTargetValue: a new target approximately equal to the current one
+    leaves a running ramp alone. (7.0.5 compares with ==, so a target that differs only by
+    rounding would restart the ramp from the current value.) */
+template <typename FloatType, typename SmoothingType>
+void setTargetValue (juce::SmoothedValue<FloatType, SmoothingType>& smoothed, FloatType newValue) noexcept
+{
+    if (approximatelyEqual (newValue, smoothed.getTargetValue()))
+        return;
+
+    smoothed.setTargetValue (newValue);
 }
 
 /** JUCE 8's Font (FontOptions{}.withHeight (height)): the default typeface, plain style. */

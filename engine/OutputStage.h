@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/ParameterSnapshot.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+/** Length in samples of a linear smoothing ramp of the given duration: floor (sampleRate * seconds). */
+int rampLengthSamples (double sampleRate, double seconds) noexcept;
+
+/** Turns a chunk's sub signal into the processed output: the gained sub is added to the input
+    (or replaces it under sub solo), soft-clipped with antiderivative anti-aliasing, gained, and
+    crossfaded with the dry input by the power control. Up to two channels, in place. */
+class OutputStage
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    // The control laws: what the smoothed gains aim at for a parameter value.
+    static float subGainFor (float blend) noexcept;
+    static float outputGainFor (float outputDecibels) noexcept;
+    static float powerFor (bool powerOn) noexcept { return powerOn ? 1.0f : 0.0f; }
+
+    /** ln cosh y, the antiderivative of tanh, in single precision. */
+    static float logCosh (float y) noexcept;
+
+    OutputStage();
+
+    /** Sets the ramp lengths for the rate; the values stay. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Clears the clip memory and snaps every smoothed value to the given parameters. */
+    void reset (const ParameterSnapshot& values) noexcept;
+
+    /** Aims the smoothed values at the given parameters; a ramp starts only for a real change. */
+    void setTargets (const ParameterSnapshot& values) noexcept;
+
+    /** Writes the chunk's channels in place from their guarded input and the sub signal; returns
+        the largest absolute gained sub sample. */
+    float process (juce::AudioBuffer<float>& chunk, const float* sub, bool subSolo) noexcept;
+
+private:
+    struct ClipMemory
+    {
+        float previousInput = 0.0f;
+        float previousAntiderivative = 0.0f;
+    };
+
+    static float clipAndGain (ClipMemory& memory, float y, float clip, float gain) noexcept;
+    static float crossfade (float dry, float processed, float powerLevel) noexcept;
+
+    std::array<ClipMemory, maxChannels> clipMemory {};
+    juce::SmoothedValue<float> subGain, outputGain, clipAmount, power;
+};
