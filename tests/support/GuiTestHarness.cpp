@@ -26,8 +26,7 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 
 ManualClock::ManualClock (uint32_t startMs) :
     now (startMs),
-    start (startMs),
-    eventTimeBase (juce::Time::currentTimeMillis())
+    start (startMs)
 {
     tamble4::ui::setGestureClockForTesting ([this]
                                             {
@@ -42,7 +41,7 @@ ManualClock::~ManualClock()
 
 int64_t ManualClock::eventTimeMs() const noexcept
 {
-    return eventTimeBase + (int64_t) (uint32_t) (now - start);
+    return juce::Time::currentTimeMillis() + (int64_t) (uint32_t) (now - start);
 }
 
 bool ManualClock::advanceUntil (const std::function<bool()>& condition, uint32_t maxMs, uint32_t periodMs)
@@ -122,6 +121,13 @@ int64_t SyntheticInput::eventTime()
     return lastEventTime;
 }
 
+void SyntheticInput::deliverPostedMessages()
+{
+    // Components answer some input through posted messages (a text editor's Return, Escape,
+    // text changes and focus loss), which a user's next event would find delivered.
+    pumpMessages (5);
+}
+
 juce::Point<float> SyntheticInput::toWindow (juce::Component& target, juce::Point<float> position) const
 {
     return window.content().getLocalPoint (&target, position);
@@ -145,6 +151,7 @@ void SyntheticInput::send (juce::Point<float> positionInWindow, juce::ModifierKe
 void SyntheticInput::moveTo (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys)
 {
     send (toWindow (target, position), keys, buttonsHeld);
+    deliverPostedMessages();
 }
 
 void SyntheticInput::press (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys, juce::ModifierKeys buttons)
@@ -153,17 +160,20 @@ void SyntheticInput::press (juce::Component& target, juce::Point<float> position
     send (where, keys, buttonsHeld); // the pointer arrives before the button goes down
     buttonsHeld = buttons.withOnlyMouseButtons();
     send (where, keys, buttonsHeld);
+    deliverPostedMessages();
 }
 
 void SyntheticInput::dragTo (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys)
 {
     send (toWindow (target, position), keys, buttonsHeld);
+    deliverPostedMessages();
 }
 
 void SyntheticInput::release (juce::ModifierKeys keys)
 {
     buttonsHeld = {};
     send (lastPosition, keys, buttonsHeld);
+    deliverPostedMessages();
 }
 
 void SyntheticInput::click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys, juce::ModifierKeys buttons)
@@ -182,6 +192,7 @@ void SyntheticInput::wheel (juce::Component& target, juce::Point<float> position
                                     eventTimeMs.has_value() ? *eventTimeMs : eventTime(),
                                     details);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys().withFlags (buttonsHeld.getRawFlags());
+    deliverPostedMessages();
 }
 
 bool SyntheticInput::key (const juce::KeyPress& key)
@@ -189,6 +200,7 @@ bool SyntheticInput::key (const juce::KeyPress& key)
     juce::ModifierKeys::currentModifiers = key.getModifiers().withFlags (buttonsHeld.getRawFlags());
     const auto consumed = window.peer().handleKeyPress (key);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys().withFlags (buttonsHeld.getRawFlags());
+    deliverPostedMessages();
     return consumed;
 }
 } // namespace testsupport

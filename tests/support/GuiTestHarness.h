@@ -29,7 +29,9 @@ public:
     void advance (uint32_t milliseconds) noexcept { now += milliseconds; }
 
     /** The event time that a user event would carry now, in milliseconds since the epoch: the
-        wall-clock time at the clock's creation plus the time advanced since. */
+        wall-clock time plus all the time advanced. It never lies behind the wall clock, with
+        which JUCE stamps its own fake mouse moves, and advancing the clock always moves it on
+        (two clicks count as one double-click only when their times are close). */
     int64_t eventTimeMs() const noexcept;
 
     /** Times the kit's code has read the clock; a running idle timer reads it on every tick. */
@@ -44,7 +46,6 @@ private:
     uint32_t now;
     int readCount = 0;
     const uint32_t start;
-    const int64_t eventTimeBase;
 
     JUCE_DECLARE_NON_COPYABLE (ManualClock)
 };
@@ -68,8 +69,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TestWindow)
 };
 
-/** Synthetic user input delivered through a window's peer. Positions are in the coordinates of
-    the component named; keyboard modifiers are passed per event and held only for that event.
+/** Synthetic user input delivered through a window's peer, each event followed by the messages
+    it posted. Positions are in the coordinates of the component named; keyboard modifiers are
+    passed per event and held only for that event.
     Two clicks count as a double-click when their event times are close, as for a user: advance
     the clock between clicks that are meant to be separate. */
 class SyntheticInput
@@ -87,7 +89,7 @@ public:
     /** One wheel event; the event time may be given to deliver the same event twice. */
     void wheel (juce::Component& target, juce::Point<float> position, const juce::MouseWheelDetails& details, juce::ModifierKeys keys = {}, std::optional<int64_t> eventTimeMs = {});
 
-    /** A key press sent to the component with keyboard focus. */
+    /** A key press sent to the component with keyboard focus; returns whether it was consumed. */
     bool key (const juce::KeyPress& key);
 
     static juce::MouseWheelDetails notch (float deltaY);
@@ -97,6 +99,7 @@ private:
     void send (juce::Point<float> positionInWindow, juce::ModifierKeys keys, juce::ModifierKeys buttonsNow);
     juce::Point<float> toWindow (juce::Component& target, juce::Point<float> position) const;
     int64_t eventTime();
+    void deliverPostedMessages();
 
     TestWindow& window;
     const ManualClock* clock;
