@@ -19,6 +19,7 @@ struct PlateFraming
 // ...and 100 pixels high about row 82.
 constexpr float footprintHeight = 100.0f, bodyCentreRow = 82.0f;
 constexpr float labelHeightShare = 6.0f / 17.0f, labelKerning = 0.06f;
+const juce::Colour litLabel { 0xFFFFE6DF }, unlitLabel { 0xFFD6D3CC };
 
 PlateFraming framingOf (HwPlateButton::Shape shape)
 {
@@ -39,8 +40,8 @@ const char* HwPlateButton::pictureName (Shape shape, bool down, bool on)
 juce::Colour HwPlateButton::labelColour (bool on, bool highlighted)
 {
     if (on)
-        return juce::Colour (0xFFFFE6DF);
-    return focusRingColour.withAlpha ((juce::uint8) (highlighted ? 255 : 230));
+        return litLabel;
+    return unlitLabel.withAlpha ((juce::uint8) (highlighted ? 255 : 230));
 }
 
 juce::AffineTransform HwPlateButton::pictureTransform (Shape shape, float width, float height)

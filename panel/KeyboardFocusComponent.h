@@ -58,11 +58,11 @@ public:
             Base::mouseDoubleClick (e);
     }
 
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& details) override
     {
         hideFocusRing();
         // A plain component or a button passes the wheel on to its parent.
-        Base::mouseWheelMove (e, wheel);
+        Base::mouseWheelMove (e, details);
     }
 
     bool keyPressed (const juce::KeyPress& key) override

@@ -147,16 +147,6 @@ Canvas Canvas::shadow (float dx, float dy, float sigma, float strength) const
     return result;
 }
 
-void Canvas::multiplyAlpha (const std::function<float (float x, float y)>& mask)
-{
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            auto& pixel = pixels[(size_t) (y * width + x)];
-            pixel = pixel.withCoverage (clamp01 (mask ((float) x + 0.5f, (float) y + 0.5f)));
-        }
-}
-
 juce::Image Canvas::toImage() const
 {
     juce::Image image (juce::Image::ARGB, width, height, true);

@@ -33,9 +33,6 @@ public:
         Gaussian of the given deviation, in black at the given strength. */
     Canvas shadow (float dx, float dy, float sigma, float strength) const;
 
-    /** Multiplies every sample's coverage by a mask, for cutting a layer to a shape. */
-    void multiplyAlpha (const std::function<float (float x, float y)>& mask);
-
     Sample at (int x, int y) const { return pixels[(size_t) (y * width + x)]; }
 
     /** The picture as an 8-bit ARGB image (sRGB, highlights rolled off smoothly). */

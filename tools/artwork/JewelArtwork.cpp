@@ -12,7 +12,7 @@ constexpr float bezelCrest = 0.86f; // the bezel's rounded ring is highest here
 constexpr float tableEdge = 0.30f; // the jewel's flat top reaches this far
 constexpr int innerFacets = 8, outerFacets = 16;
 
-const Material bezelChrome { fromSrgb (0x2a2b2e), fromSrgb (0xeef0f4), 0.9f, 70.0f, 0.0f, 0.0f, 0.95f };
+const Material bezelChrome { fromSrgb (0x2a2b2e), fromSrgb (0xeef0f4), 0.9f, 70.0f, 0.0f, 0.95f };
 const Colour3 glassRed = fromSrgb (0xb3200c);
 const Colour3 glowRed = fromSrgb (0xff3a12);
 const Colour3 glowHot = fromSrgb (0xffb070);

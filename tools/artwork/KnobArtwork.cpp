@@ -22,12 +22,12 @@ constexpr float noseRootHalfWidth = 0.17f;
 constexpr float noseTipHalfWidth = 0.055f;
 constexpr float noseTipCentre = KnobFraming::pointerTip - noseTipHalfWidth;
 
-const Material spunTop { fromSrgb (0x0d0e10), fromSrgb (0xb8bcc4), 0.20f, 30.0f, 0.0f, 0.92f, 0.12f };
-const Material diamondCut { fromSrgb (0x6a6d72), fromSrgb (0xe4e6ea), 0.9f, 70.0f, 0.0f, 0.55f, 0.95f };
-const Material anodised { fromSrgb (0x141518), fromSrgb (0xc4c8d0), 0.8f, 22.0f, 0.0f, 0.0f, 0.35f };
-const Material nosePolish { fromSrgb (0x141518), fromSrgb (0xc4c8d0), 0.8f, 30.0f, 0.0f, 0.0f, 0.35f };
-const Material whitePaint { fromSrgb (0xe9e5da), fromSrgb (0xffffff), 0.18f, 18.0f, 0.0f, 0.0f, 0.02f };
-const Material engravingWall { fromSrgb (0x050506), fromSrgb (0x606468), 0.1f, 10.0f, 0.0f, 0.0f, 0.03f };
+const Material spunTop { fromSrgb (0x0d0e10), fromSrgb (0xb8bcc4), 0.20f, 30.0f, 0.92f, 0.12f };
+const Material diamondCut { fromSrgb (0x6a6d72), fromSrgb (0xe4e6ea), 0.9f, 70.0f, 0.55f, 0.95f };
+const Material anodised { fromSrgb (0x141518), fromSrgb (0xc4c8d0), 0.8f, 22.0f, 0.0f, 0.35f };
+const Material nosePolish { fromSrgb (0x141518), fromSrgb (0xc4c8d0), 0.8f, 30.0f, 0.0f, 0.35f };
+const Material whitePaint { fromSrgb (0xe9e5da), fromSrgb (0xffffff), 0.18f, 18.0f, 0.0f, 0.02f };
+const Material engravingWall { fromSrgb (0x050506), fromSrgb (0x606468), 0.1f, 10.0f, 0.0f, 0.03f };
 
 struct KnobPoint
 {

@@ -16,8 +16,8 @@ constexpr float windowCentreY = 57.0f;
 constexpr float windowHeight = 7.0f;
 constexpr float windowWidthShare = 0.36f; // of the face's width
 
-const Material anodised { fromSrgb (0x17181b), fromSrgb (0xaeb3bb), 0.55f, 24.0f, 0.0f, 0.0f, 0.28f };
-const Material smokedAcrylic { fromSrgb (0x111114), fromSrgb (0xffffff), 0.55f, 45.0f, 0.0f, 0.0f, 0.10f };
+const Material anodised { fromSrgb (0x17181b), fromSrgb (0xaeb3bb), 0.55f, 24.0f, 0.0f, 0.28f };
+const Material smokedAcrylic { fromSrgb (0x111114), fromSrgb (0xffffff), 0.55f, 45.0f, 0.0f, 0.10f };
 
 const Colour3 ledHot = fromSrgb (0xffd2a0);
 const Colour3 ledWarm = fromSrgb (0xff7a1e);

@@ -142,7 +142,6 @@ Colour3 Studio::shade (const Material& m, Vec3 n, Vec3 t)
         colour = colour + m.specularColour * reflected * (m.reflectance * fresnel);
     }
 
-    colour = colour + m.specularColour * (m.gloss * environment (reflectView (n)).x);
     return colour;
 }
 } // namespace artwork

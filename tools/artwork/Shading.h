@@ -75,7 +75,6 @@ struct Material
     Colour3 specularColour; // tint of the reflections (metals tint them by their own colour)
     float specular = 0; // strength of the broad highlight
     float shininess = 20; // its sharpness
-    float gloss = 0; // strength of the sharp studio reflection
     float anisotropy = 0; // 0: isotropic; 1: highlights stretched across the tangent (machined)
     float reflectance = 0; // strength of the environment reflection
 };

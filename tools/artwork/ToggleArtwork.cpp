@@ -20,11 +20,11 @@ constexpr float handleHalfWidth = 0.18f;
 constexpr float flareStart = 0.55f;
 constexpr float leverLean = 0.93f; // sine of the lever's lean away from the panel normal
 
-const Material washerSteel { fromSrgb (0x34363a), fromSrgb (0xb0b4ba), 0.5f, 16.0f, 0.0f, 0.75f, 0.40f };
-const Material nickel { fromSrgb (0x3a3c40), fromSrgb (0xd4d7dc), 0.7f, 28.0f, 0.0f, 0.7f, 0.60f };
-const Material threadSteel { fromSrgb (0x55585c), fromSrgb (0xc0c3c8), 0.6f, 24.0f, 0.0f, 0.85f, 0.40f };
-const Material bore { fromSrgb (0x050506), fromSrgb (0x303236), 0.1f, 10.0f, 0.0f, 0.0f, 0.05f };
-const Material chrome { fromSrgb (0x202124), fromSrgb (0xf2f4f8), 1.0f, 90.0f, 0.0f, 0.0f, 1.0f };
+const Material washerSteel { fromSrgb (0x34363a), fromSrgb (0xb0b4ba), 0.5f, 16.0f, 0.75f, 0.40f };
+const Material nickel { fromSrgb (0x3a3c40), fromSrgb (0xd4d7dc), 0.7f, 28.0f, 0.7f, 0.60f };
+const Material threadSteel { fromSrgb (0x55585c), fromSrgb (0xc0c3c8), 0.6f, 24.0f, 0.85f, 0.40f };
+const Material bore { fromSrgb (0x050506), fromSrgb (0x303236), 0.1f, 10.0f, 0.0f, 0.05f };
+const Material chrome { fromSrgb (0x202124), fromSrgb (0xf2f4f8), 1.0f, 90.0f, 0.0f, 1.0f };
 
 /** Distance to a regular hexagon of the given circumradius (flats top and bottom turned
         by 30 degrees, so that a corner points up), negative inside. */
