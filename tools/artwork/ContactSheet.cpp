@@ -3,6 +3,8 @@
 #include "ArtworkCatalogue.h"
 #include "KnobArtwork.h"
 #include "ToggleArtwork.h"
+#include "panel/PanelDrawing.h"
+#include "panel/PanelPalette.h"
 
 namespace artwork
 {
@@ -59,8 +61,9 @@ int drawStrip (juce::Graphics& g, const std::map<juce::String, juce::Image>& pic
         labels them. */
 int drawInUse (juce::Graphics& g, const std::map<juce::String, juce::Image>& pictures, int y)
 {
-    drawCaption (g, "As the panel shows them (design size)", margin, y, 600);
+    drawCaption (g, "As the panel shows them (design size, on the panel's brushed metal)", margin, y, 600);
     y += 20;
+    dorvan::hw::drawBrushedPanel (g, juce::Rectangle<int> (0, y, sheetWidth, 200).toFloat(), dorvan::hw::kPanelPalette.panel, 1, 1.0f);
     const auto knob = [&] (bool hero, int frame, float cx, float radius)
     {
         const auto image = pictureNamed (pictures, knobFrameFileName (hero, frame));
