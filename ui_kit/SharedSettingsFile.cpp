@@ -1,7 +1,7 @@
 #include "ui_kit/SharedSettingsFile.h"
 
 #include "platform/Folders.h"
-#include "platform/SpinLock.h"
+#include "platform/ProcessWideInstance.h"
 
 namespace tamble4::ui::detail
 {
@@ -32,17 +32,6 @@ juce::PropertiesFile::Options storageOptions()
     return options;
 }
 
-struct Registry
-{
-    juce::SpinLock lock;
-    std::weak_ptr<SharedSettingsFile> instance;
-};
-
-Registry& registry()
-{
-    static Registry theRegistry;
-    return theRegistry;
-}
 } // namespace
 
 SharedSettingsFile::SharedSettingsFile()
@@ -70,16 +59,9 @@ void SharedSettingsFile::destroyOnMessageThread (SharedSettingsFile* settings)
 
 std::shared_ptr<SharedSettingsFile> SharedSettingsFile::getInstance()
 {
-    auto& theRegistry = registry();
-    const platform::ScopedSpinLock hold (theRegistry.lock);
-
-    if (auto live = theRegistry.instance.lock())
-        return live;
-
-    // Made while the lock is held, so that two threads asking at once share one instance.
-    std::shared_ptr<SharedSettingsFile> fresh (new SharedSettingsFile(), &destroyOnMessageThread);
-    theRegistry.instance = fresh;
-    return fresh;
+    static platform::ProcessWideInstance<SharedSettingsFile> instance;
+    return instance.getOrMake ([]
+                               { return std::shared_ptr<SharedSettingsFile> (new SharedSettingsFile(), &destroyOnMessageThread); });
 }
 
 bool getSharedBool (const std::shared_ptr<SharedSettingsFile>& settings, const juce::String& key)

@@ -2,7 +2,7 @@
 
 #include "platform/Environment.h"
 #include "platform/Identity.h"
-#include "platform/SpinLock.h"
+#include "platform/ProcessWideInstance.h"
 #include "platform/Threads.h"
 #include "services/updates/ActiveStreamGuard.h"
 #include "services/updates/RequestWatchdog.h"
@@ -41,17 +41,6 @@ bool isRedirect (int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-struct CheckerRegistry
-{
-    juce::SpinLock lock;
-    std::weak_ptr<Checker> instance;
-};
-
-CheckerRegistry& registry()
-{
-    static CheckerRegistry theRegistry;
-    return theRegistry;
-}
 } // namespace
 
 // Aborts a transfer once the check has been asked to stop.
@@ -107,15 +96,9 @@ Checker::~Checker()
 
 std::shared_ptr<Checker> Checker::getShared()
 {
-    auto& theRegistry = registry();
-    const platform::ScopedSpinLock hold (theRegistry.lock);
-
-    if (auto live = theRegistry.instance.lock())
-        return live;
-
-    auto fresh = std::make_shared<Checker>();
-    theRegistry.instance = fresh;
-    return fresh;
+    static platform::ProcessWideInstance<Checker> instance;
+    return instance.getOrMake ([]
+                               { return std::make_shared<Checker>(); });
 }
 
 void Checker::configure (const juce::String& product, const juce::String& version, const juce::String& endpoint)
