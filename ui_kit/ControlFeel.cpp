@@ -127,4 +127,16 @@ int32_t WheelAccumulator::consume (const juce::MouseWheelDetails& wheel, int64_t
     const auto notches = std::max (1, (int32_t) std::round (std::abs (delta) / wheelNotch));
     return notches * signOf (delta);
 }
+int32_t arrowKeyDirection (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        return +1;
+
+    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        return -1;
+
+    return 0;
+}
 } // namespace tamble4::ui

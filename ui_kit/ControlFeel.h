@@ -64,6 +64,10 @@ ModifierScheme currentModifierScheme();
     chosen, and JUCE reports some host types on some platforms only. */
 void overrideModifierSchemeHostForTesting (std::optional<juce::PluginHostType::HostType> host);
 
+/** The nudge direction of an arrow key: +1 for up and right, -1 for down and left, 0 for any
+    other key. */
+int32_t arrowKeyDirection (const juce::KeyPress& key);
+
 /** Turns raw wheel deltas into signed whole steps; one per control. */
 struct WheelAccumulator
 {

@@ -23,19 +23,6 @@ bool isLeftPressOnly (const juce::MouseEvent& e)
 {
     return e.mods.isLeftButtonDown() && ! e.mods.isRightButtonDown();
 }
-
-int32_t arrowDirection (const juce::KeyPress& key)
-{
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-        return +1;
-
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-        return -1;
-
-    return 0;
-}
 } // namespace
 
 FeelSlider::DragNotification::DragNotification (juce::Slider& s) :
@@ -272,7 +259,7 @@ bool FeelSlider::keyPressed (const juce::KeyPress& key)
         return false;
 
     const auto mods = key.getModifiers().withoutMouseButtons();
-    const auto direction = arrowDirection (key);
+    const auto direction = arrowKeyDirection (key);
 
     if (direction != 0 && (mods == juce::ModifierKeys() || mods == juce::ModifierKeys (juce::ModifierKeys::shiftModifier)))
     {

@@ -23,19 +23,6 @@ int scaled (float designPixels, float scale)
 {
     return juce::roundToInt (designPixels * scale);
 }
-
-int32_t arrowDirection (const juce::KeyPress& key)
-{
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-        return +1;
-
-    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::downKey)
-        return -1;
-
-    return 0;
-}
 } // namespace
 
 ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::String displayName, juce::String tooltip) :
@@ -345,7 +332,7 @@ bool ParameterValueEntry::keyPressed (const juce::KeyPress& key)
     if (mods.withoutFlags (juce::ModifierKeys::shiftModifier).isAnyModifierKeyDown())
         return false;
 
-    const auto direction = arrowDirection (key);
+    const auto direction = arrowKeyDirection (key);
 
     if (direction == 0)
         return false;
