@@ -1,0 +1,17 @@
+#include "platform/Threads.h"
+
+#include <windows.h>
+
+namespace platform
+{
+void yieldThread() noexcept
+{
+    // Sleep (0) gives up the rest of the time slice to any ready thread of equal priority.
+    Sleep (0);
+}
+
+void lowerCurrentThreadPriority() noexcept
+{
+    [[maybe_unused]] const auto lowered = SetThreadPriority (GetCurrentThread(), THREAD_PRIORITY_LOWEST);
+}
+} // namespace platform
