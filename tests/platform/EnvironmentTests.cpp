@@ -73,3 +73,19 @@ TEST (Environment, RemovedVariableGivesNothing)
 
     EXPECT_FALSE (platform::environmentVariable ("DORVAN_TEST_REMOVED").has_value());
 }
+
+// What each system's environment can hold that is not text.
+#if JUCE_WINDOWS
+TEST (Environment, AnUnpairedSurrogateComesBackAsTheReplacementCharacter)
+{
+    SetEnvironmentVariableW (L"DORVAN_TEST_UNPAIRED", L"a\xd800z");
+    EXPECT_EQ (platform::environmentVariable ("DORVAN_TEST_UNPAIRED"), std::optional<std::string> ("a\xef\xbf\xbdz"));
+    SetEnvironmentVariableW (L"DORVAN_TEST_UNPAIRED", nullptr);
+}
+#else
+TEST (Environment, BytesThatAreNotUtf8ComeBackAsTheyAre)
+{
+    const ScopedVariable variable ("DORVAN_TEST_BYTES", "a\xffz");
+    EXPECT_EQ (platform::environmentVariable ("DORVAN_TEST_BYTES"), std::optional<std::string> ("a\xffz"));
+}
+#endif

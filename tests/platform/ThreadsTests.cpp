@@ -1,9 +1,13 @@
 #include "platform/Threads.h"
 
+#include "platform/FaultSeam.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #if JUCE_WINDOWS
     #include <windows.h>
@@ -45,4 +49,24 @@ TEST (Threads, LoweringAffectsOnlyTheCallingThread)
 
     EXPECT_EQ (priorityThere, lowestPriority);
     EXPECT_EQ (currentThreadPriority(), priorityHere);
+}
+
+TEST (Threads, SleepLastsAtLeastTheTimeAsked)
+{
+    constexpr std::uint32_t pause = 30;
+    const auto started = std::chrono::steady_clock::now();
+    platform::sleepMilliseconds (pause);
+    EXPECT_GE (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (pause));
+}
+
+TEST (Threads, AHookTakesThePlaceOfSleeping)
+{
+    std::vector<std::uint32_t> sleeps;
+    const platform::faults::ScopedHooks hooks ({}, [&] (std::uint32_t milliseconds)
+                                               { sleeps.push_back (milliseconds); });
+
+    const auto started = std::chrono::steady_clock::now();
+    platform::sleepMilliseconds (60'000);
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (30));
+    EXPECT_EQ (sleeps, std::vector<std::uint32_t> { 60'000 });
 }

@@ -6,25 +6,39 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
+
+#if JUCE_WINDOWS
+    #include <windows.h>
+#else
+    #include <csignal>
+    #include <fcntl.h>
+    #include <spawn.h>
+    #include <sys/wait.h>
+    #include <unistd.h>
+
+extern char** environ;
+#endif
 
 using namespace files_test;
 using platform::FileCall;
 using platform::FileError;
 
-extern char** environ;
-
 namespace
 {
+std::string processIdText()
+{
+#if JUCE_WINDOWS
+    return std::to_string (GetCurrentProcessId());
+#else
+    return std::to_string (::getpid());
+#endif
+}
+
 /** Watches the writer's file calls and sleeps through the platform's seam, and makes chosen
     calls fail. Sleeps are only recorded, so that no test waits. */
 class FileCallRecorder
@@ -94,21 +108,7 @@ class WriterChild
 public:
     WriterChild (const fs::path& target, std::uint64_t firstGeneration)
     {
-        int output[2];
-        EXPECT_EQ (::pipe (output), 0);
-        reports = output[0];
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose (&actions, output[0]);
-
-        const auto start = std::to_string (firstGeneration);
-        const auto targetText = target.string();
-        char* arguments[] = { const_cast<char*> (ATOMIC_WRITE_CHILD), const_cast<char*> (targetText.c_str()), const_cast<char*> (start.c_str()), nullptr };
-        EXPECT_EQ (posix_spawn (&process, ATOMIC_WRITE_CHILD, &actions, nullptr, arguments, environ), 0);
-        posix_spawn_file_actions_destroy (&actions);
-        ::close (output[1]);
+        start (target, std::to_string (firstGeneration));
     }
 
     ~WriterChild() { kill(); }
@@ -120,7 +120,7 @@ public:
     {
         char c = 0;
 
-        while (::read (reports, &c, 1) == 1)
+        while (readReports (&c, 1) == 1)
         {
             received.push_back (c);
 
@@ -135,21 +135,13 @@ public:
         before the child died, so all of them are in it. */
     std::vector<std::uint64_t> kill()
     {
-        if (process == 0)
+        if (! running)
             return {};
 
-        ::kill (process, SIGKILL);
-        int status = 0;
-        ::waitpid (process, &status, 0);
-        EXPECT_TRUE (WIFSIGNALED (status)) << "the child ended on its own with " << status;
-        process = 0;
-
-        char buffer[4096];
-
-        for (ssize_t got; (got = ::read (reports, buffer, sizeof (buffer))) > 0;)
-            received.append (buffer, static_cast<std::size_t> (got));
-
-        ::close (reports);
+        killAndReap();
+        running = false;
+        readRemainingReports();
+        closeReports();
 
         std::vector<std::uint64_t> generations;
 
@@ -160,8 +152,122 @@ public:
     }
 
 private:
+#if JUCE_WINDOWS
+    // Any code the child cannot end with by itself.
+    static constexpr UINT killedExitCode = 0xdead;
+
+    void start (const fs::path& target, const std::string& firstGeneration)
+    {
+        SECURITY_ATTRIBUTES inheritable { sizeof (SECURITY_ATTRIBUTES), nullptr, TRUE };
+        HANDLE childOutput = nullptr;
+        EXPECT_TRUE (CreatePipe (&reports, &childOutput, &inheritable, 0));
+        SetHandleInformation (reports, HANDLE_FLAG_INHERIT, 0);
+
+        STARTUPINFOW startup {};
+        startup.cb = sizeof (startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = childOutput;
+        startup.hStdError = GetStdHandle (STD_ERROR_HANDLE);
+
+        const auto quoted = [] (const std::wstring& text)
+        { return L"\"" + text + L"\""; };
+        auto commandLine = quoted (fs::absolute (ATOMIC_WRITE_CHILD).wstring()) + L" " + quoted (target.wstring())
+                           + L" " + fs::path (firstGeneration).wstring();
+
+        // Detached: a console of its own would come with a console host process, which could
+        // inherit the pipe and keep it open after the child is gone.
+        PROCESS_INFORMATION info {};
+        running = CreateProcessW (nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr, &startup, &info) != FALSE;
+        EXPECT_TRUE (running) << "CreateProcessW failed with " << GetLastError();
+        CloseHandle (childOutput);
+
+        if (running)
+        {
+            CloseHandle (info.hThread);
+            process = info.hProcess;
+        }
+    }
+
+    std::size_t readReports (char* buffer, std::size_t size)
+    {
+        DWORD got = 0;
+        return ReadFile (reports, buffer, (DWORD) size, &got, nullptr) ? got : 0;
+    }
+
+    // Once the child is gone everything it wrote is in the pipe: what is there is all there is.
+    void readRemainingReports()
+    {
+        char buffer[4096];
+        DWORD available = 0;
+
+        while (PeekNamedPipe (reports, nullptr, 0, nullptr, &available, nullptr) && available > 0)
+            if (const auto got = readReports (buffer, sizeof (buffer)); got > 0)
+                received.append (buffer, got);
+    }
+
+    void killAndReap()
+    {
+        TerminateProcess (process, killedExitCode);
+        WaitForSingleObject (process, INFINITE);
+        DWORD exitCode = 0;
+        GetExitCodeProcess (process, &exitCode);
+        EXPECT_EQ (exitCode, killedExitCode) << "the child ended on its own";
+        CloseHandle (process);
+    }
+
+    void closeReports() { CloseHandle (reports); }
+
+    HANDLE process = nullptr;
+    HANDLE reports = nullptr;
+#else
+    void start (const fs::path& target, const std::string& firstGeneration)
+    {
+        int output[2];
+        EXPECT_EQ (::pipe (output), 0);
+        reports = output[0];
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_adddup2 (&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose (&actions, output[0]);
+
+        const auto targetText = target.string();
+        char* arguments[] = { const_cast<char*> (ATOMIC_WRITE_CHILD), const_cast<char*> (targetText.c_str()), const_cast<char*> (firstGeneration.c_str()), nullptr };
+        running = posix_spawn (&process, ATOMIC_WRITE_CHILD, &actions, nullptr, arguments, environ) == 0;
+        EXPECT_TRUE (running);
+        posix_spawn_file_actions_destroy (&actions);
+        ::close (output[1]);
+    }
+
+    std::size_t readReports (char* buffer, std::size_t size)
+    {
+        const auto got = ::read (reports, buffer, size);
+        return got > 0 ? static_cast<std::size_t> (got) : 0;
+    }
+
+    void readRemainingReports()
+    {
+        char buffer[4096];
+
+        for (std::size_t got; (got = readReports (buffer, sizeof (buffer))) > 0;)
+            received.append (buffer, got);
+    }
+
+    void killAndReap()
+    {
+        ::kill (process, SIGKILL);
+        int status = 0;
+        ::waitpid (process, &status, 0);
+        EXPECT_TRUE (WIFSIGNALED (status)) << "the child ended on its own with " << status;
+    }
+
+    void closeReports() { ::close (reports); }
+
     pid_t process = 0;
     int reports = -1;
+#endif
+
+    bool running = false;
     std::string received;
 };
 
@@ -210,7 +316,7 @@ protected:
 TEST_F (AtomicWriter, WritesThroughATemporarySiblingFlushedBeforeTheMove)
 {
     writeRaw (target, "old");
-    const auto pid = std::to_string (::getpid());
+    const auto pid = processIdText();
     FileCallRecorder recorder;
 
     ASSERT_TRUE (write ("new content"));
@@ -257,7 +363,8 @@ TEST_F (AtomicWriter, RefusesAFolderAndTextThatIsNotUtf8)
     EXPECT_TRUE (recorder.calls.empty());
     expectOnlyTheTarget();
 
-    EXPECT_FALSE (quarle::writeFileAtomically ((folder.path / "bad\x80.qrpreset").string(), "content"));
+    // Joined as text: a path object made from these bytes would hold valid characters on Windows.
+    EXPECT_FALSE (quarle::writeFileAtomically (folder.path.string() + "/bad\x80.qrpreset", "content"));
     expectOnlyTheTarget();
 }
 
@@ -359,7 +466,7 @@ TEST_F (AtomicWriter, WithoutAnOldFileTheBackupSwapHasNothingToMoveAside)
 
 TEST_F (AtomicWriter, SkipsNamesThatExistAlready)
 {
-    const auto pid = std::to_string (::getpid());
+    const auto pid = processIdText();
     const auto temporaryName = [&] (std::uint64_t count)
     { return "Deep Sub.qrpreset.tmp-" + pid + "-" + std::to_string (count); };
     std::uint64_t next = 0;
@@ -430,8 +537,20 @@ TEST (AtomicWriterKilled, LeavesTheOldOrTheNewFileAndReadersNeverMissIt)
     using std::chrono::microseconds;
     std::atomic<int> reads { 0 };
     std::string readerFault;
-    ReaderThread reader ([&]
-                         {
+
+    // On Windows a reader that has the file open keeps it from being replaced: the writer then
+    // retries and swaps through a backup (tested above with failing moves), so the kills run
+    // without a reader beside them there.
+#if JUCE_WINDOWS
+    constexpr bool readAlongside = false;
+#else
+    constexpr bool readAlongside = true;
+#endif
+    std::optional<ReaderThread> reader;
+
+    if (readAlongside)
+        reader.emplace ([&]
+                        {
                              const auto content = contentOf (target);
 
                              if (! content.has_value())
@@ -483,9 +602,12 @@ TEST (AtomicWriterKilled, LeavesTheOldOrTheNewFileAndReadersNeverMissIt)
         current = *found;
     }
 
-    reader.stop();
-    EXPECT_EQ (readerFault, "");
-    EXPECT_GT (reads, 0);
+    if (reader.has_value())
+    {
+        reader->stop();
+        EXPECT_EQ (readerFault, "");
+        EXPECT_GT (reads, 0);
+    }
 
     // The kills hit both before and after the child got a file in place.
     EXPECT_GT (killsAfterProgress, 0);
@@ -505,10 +627,13 @@ TEST (AtomicWriterHelpers, PathAndEnvironmentConversions)
         const testing_support::ScopedEnvironmentVariable folder ("DORVAN_TEST_FOLDER", "/home/J\xc3\xb6rg/Daten");
         EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "/home/J\xc3\xb6rg/Daten");
     }
+#if ! JUCE_WINDOWS
+    // Only an environment of bytes can hold a value that is not text; Windows keeps UTF-16.
     {
         const testing_support::ScopedEnvironmentVariable folder ("DORVAN_TEST_FOLDER", "/home/\xff");
         EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "");
     }
+#endif
     const testing_support::ScopedEnvironmentVariable unset ("DORVAN_TEST_FOLDER", std::nullopt);
     EXPECT_EQ (quarle::getEnvironmentUtf8 ("DORVAN_TEST_FOLDER"), "");
 }

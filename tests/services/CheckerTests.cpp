@@ -3,6 +3,7 @@
 #include "platform/Identity.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/Wine.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,12 @@ constexpr int requestTimeoutMs = 10'000;
 
 // How long a test listens for a change message that must not come.
 constexpr int quietPeriodMs = 50;
+
+// JUCE cancels a stream by closing its WinINet handles from another thread, which on Windows
+// aborts the request that the worker is blocked in; Wine's WinINet leaves it blocked until its
+// own timeouts.
+constexpr const char* wineCannotAbortARequest =
+    "under Wine, closing a WinINet handle does not abort a request blocked on it, as it does on Windows";
 
 const juce::String product = "Dvrn";
 const juce::String version = "0.2.10";
@@ -547,6 +554,9 @@ TEST_F (UpdateChecker, SuccessClearsTheBackOff)
 //==============================================================================
 TEST_F (UpdateChecker, WatchdogEndsAStalledReply)
 {
+    if (testing_support::runningUnderWine())
+        GTEST_SKIP() << wineCannotAbortARequest;
+
     // Long enough for the request to reach the server first, even under a sanitizer.
     constexpr int deadlineMs = 1'500;
     writeEarlierAnswer();
@@ -579,6 +589,9 @@ TEST_F (UpdateChecker, WatchdogEndsAStalledReply)
 
 TEST_F (UpdateChecker, DroppingTheLastHolderEndsAStalledCheckPromptlyAndSilently)
 {
+    if (testing_support::runningUnderWine())
+        GTEST_SKIP() << wineCannotAbortARequest;
+
     writeEarlierAnswer();
     const auto fileBefore = settingsFile().loadFileAsString();
 
@@ -611,6 +624,9 @@ using UpdateCheckerSlow = UpdateChecker;
 // coming fast enough that the network layer never sees it as stalled.
 TEST_F (UpdateCheckerSlow, WatchdogEndsANeverEndingReplyAfterTwelveSeconds)
 {
+    if (testing_support::runningUnderWine())
+        GTEST_SKIP() << wineCannotAbortARequest;
+
     server.serve ({ Reply::trickled() });
     auto& made = makeConfiguredChecker();
 

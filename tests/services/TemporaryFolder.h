@@ -44,10 +44,14 @@ public:
     the usual temporary folder. */
 inline fs::path memoryBackedTemporaryParent()
 {
+#ifdef _WIN32
+    return fs::temp_directory_path();
+#else
     std::error_code error;
     const fs::path sharedMemory = "/dev/shm";
     return fs::is_directory (sharedMemory, error) && ::access (sharedMemory.c_str(), W_OK) == 0 ? sharedMemory
                                                                                                 : fs::temp_directory_path();
+#endif
 }
 
 inline std::optional<std::string> contentOf (const fs::path& file)

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+#if JUCE_WINDOWS
+    #include <windows.h>
+#endif
+
 namespace testing_support
 {
 /** Sets (or removes) an environment variable for its lifetime, then restores what was there. */
@@ -26,6 +30,32 @@ public:
     ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
 
 private:
+#if JUCE_WINDOWS
+    // The system's own UTF-16 environment, which the code under test reads: the C library's
+    // copy converts through the ANSI code page and cannot hold an empty value.
+    static std::optional<std::string> read (const char* variableName)
+    {
+        const juce::String name (variableName);
+        const auto needed = GetEnvironmentVariableW (name.toWideCharPointer(), nullptr, 0);
+
+        if (needed == 0)
+            return std::nullopt;
+
+        std::wstring value (needed, L'\0');
+        const auto length = GetEnvironmentVariableW (name.toWideCharPointer(), value.data(), needed);
+        return juce::String (value.c_str(), (size_t) length).toStdString();
+    }
+
+    static void write (const char* variableName, const std::optional<std::string>& value)
+    {
+        const juce::String name (variableName);
+
+        if (value.has_value())
+            SetEnvironmentVariableW (name.toWideCharPointer(), juce::String::fromUTF8 (value->data(), (int) value->size()).toWideCharPointer());
+        else
+            SetEnvironmentVariableW (name.toWideCharPointer(), nullptr);
+    }
+#else
     static std::optional<std::string> read (const char* variableName)
     {
         if (const auto* value = std::getenv (variableName))
@@ -36,15 +66,12 @@ private:
 
     static void write (const char* variableName, const std::optional<std::string>& value)
     {
-#if JUCE_WINDOWS
-        _putenv_s (variableName, value.value_or ("").c_str());
-#else
         if (value.has_value())
             setenv (variableName, value->c_str(), 1);
         else
             unsetenv (variableName);
-#endif
     }
+#endif
 
     const char* name;
     std::optional<std::string> previous;
