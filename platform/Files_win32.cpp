@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace platform
 {
 namespace
@@ -111,6 +113,50 @@ bool moveFile (const std::filesystem::path& from,
         flags |= MOVEFILE_REPLACE_EXISTING;
 
     return MoveFileExW (from.c_str(), to.c_str(), flags) != FALSE;
+}
+
+bool readFileStart (const std::filesystem::path& path, std::size_t maxBytes, std::string& out)
+{
+    if (failsByInjection (FileCall::readFile, path))
+        return false;
+
+    // Shared for deleting too, so that reading never stands in the way of a writer that moves
+    // the file aside.
+    const auto file = CreateFileW (path.c_str(),
+                                   GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr,
+                                   OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL,
+                                   nullptr);
+
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+
+    out.resize (maxBytes);
+    std::size_t got = 0;
+    auto failed = false;
+
+    while (got < maxBytes)
+    {
+        const auto wanted = static_cast<DWORD> (std::min<std::size_t> (maxBytes - got, MAXDWORD));
+        DWORD count = 0;
+
+        if (! ReadFile (file, out.data() + got, wanted, &count, nullptr))
+        {
+            failed = true;
+            break;
+        }
+
+        if (count == 0)
+            break;
+
+        got += count;
+    }
+
+    CloseHandle (file);
+    out.resize (got);
+    return ! failed;
 }
 
 bool pathFromUtf8 (std::string_view text, std::filesystem::path& out)

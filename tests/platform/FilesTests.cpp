@@ -167,3 +167,19 @@ TEST_F (PlatformFiles, TextThatIsNotUtf8IsNoPath)
     std::string text;
     EXPECT_FALSE (platform::pathToUtf8 (unpaired, text));
 }
+
+TEST_F (PlatformFiles, ReadsTheStartOfAFileAsStored)
+{
+    const auto file = folder / "preset.qrpreset";
+    const std::string content ("QUARLE-PRESET 1\r\nproduct Dvrn\n\0tail", 35);
+    writeRaw (file, content);
+
+    std::string start;
+    ASSERT_TRUE (platform::readFileStart (file, 17, start));
+    EXPECT_EQ (start, "QUARLE-PRESET 1\r\n");
+    ASSERT_TRUE (platform::readFileStart (file, 4096, start));
+    EXPECT_EQ (start, content);
+
+    EXPECT_FALSE (platform::readFileStart (folder / "missing", 4096, start));
+    EXPECT_FALSE (platform::readFileStart (folder, 4096, start)) << "a folder";
+}

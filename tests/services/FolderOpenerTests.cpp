@@ -12,10 +12,13 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#if ! JUCE_WINDOWS
+    #include <sys/wait.h>
+    #include <unistd.h>
+#endif
 
 namespace
 {
@@ -23,10 +26,22 @@ namespace fs = std::filesystem;
 using files_test::TemporaryFolder;
 using testing_support::ScopedEnvironmentVariable;
 
+#if JUCE_WINDOWS
+/** A folder name that a command line would turn into commands or split in several ways (a
+    double quote cannot be part of a name on Windows). */
+const std::string hostileName = "it's a folder %PATH% & del canary, ^(x^) $(del canary); del canary";
+const std::string hostileFolder = "C:\\Users\\Public\\" + hostileName;
+const std::string folderOpener = "explorer";
+const char* const notAbsolute[] = { "", "relative\\folder", "--help", "-", "\\no\\drive", "C:no\\root", "/tmp" };
+#else
 /** A folder name that a shell would turn into commands in several ways. */
 const std::string hostileName = "it's a \"folder\" $(touch canary) `touch canary`; touch canary";
 const std::string hostileFolder = "/tmp/" + hostileName;
+const std::string folderOpener = "xdg-open";
+const char* const notAbsolute[] = { "", "relative/folder", "--help", "-" };
+#endif
 
+#if ! JUCE_WINDOWS
 /** Stands in for the desktop's opener: writes its arguments, each followed by a NUL byte, to
     the file named by OPENER_LOG, and makes the file appear whole. */
 void installFakeOpener (const fs::path& folder)
@@ -48,6 +63,7 @@ std::optional<std::string> waitForFile (const fs::path& file)
 
     return std::string (std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>());
 }
+#endif
 } // namespace
 
 TEST (FolderOpener, PassesTheFolderAsOneArgumentOfTheOpener)
@@ -58,7 +74,7 @@ TEST (FolderOpener, PassesTheFolderAsOneArgumentOfTheOpener)
 
     EXPECT_TRUE (platform::showFolderInFileManager (hostileFolder));
     ASSERT_EQ (launches.size(), 1u);
-    EXPECT_EQ (launches[0], (std::vector<std::string> { "xdg-open", hostileFolder }));
+    EXPECT_EQ (launches[0], (std::vector<std::string> { folderOpener, hostileFolder }));
 }
 
 TEST (FolderOpener, RefusesFoldersThatAreNotAbsolute)
@@ -67,12 +83,24 @@ TEST (FolderOpener, RefusesFoldersThatAreNotAbsolute)
     const platform::launches::ScopedLaunchHook hook ([&launches] (const std::vector<std::string>&)
                                                      { ++launches; return true; });
 
-    for (const auto* folder : { "", "relative/folder", "--help", "-" })
+    for (const auto* folder : notAbsolute)
         EXPECT_FALSE (platform::showFolderInFileManager (folder)) << folder;
 
     EXPECT_EQ (launches, 0);
 }
 
+#if JUCE_WINDOWS
+// Explorer itself is not started here: it would stay open on the test display.
+TEST (FolderOpener, RefusesWhatIsNotAnExistingFolder)
+{
+    const TemporaryFolder scratch;
+    const auto file = scratch.path / "notes.txt";
+    std::ofstream (file) << "not a folder";
+
+    EXPECT_FALSE (platform::showFolderInFileManager ((scratch.path / "missing").string()));
+    EXPECT_FALSE (platform::showFolderInFileManager (file.string()));
+}
+#else
 TEST (FolderOpener, StartsTheOpenerWithoutAShellAndLeavesNoChildBehind)
 {
     const TemporaryFolder scratch;
@@ -106,3 +134,4 @@ TEST (FolderOpener, ReportsAMissingOpener)
 
     EXPECT_FALSE (platform::showFolderInFileManager ("/tmp"));
 }
+#endif

@@ -12,6 +12,13 @@ using namespace files_test;
 namespace
 {
 const std::string productName = "Dorvan Subharmonic Synthesizer";
+const std::string separator (1, static_cast<char> (fs::path::preferred_separator));
+
+#if JUCE_WINDOWS
+const std::string someApplicationDataFolder = "C:\\Users\\J\xc3\xb6rg\\AppData\\Roaming";
+#else
+const std::string someApplicationDataFolder = "/tmp/J\xc3\xb6rg/config";
+#endif
 
 std::string presetText (const std::string& name, const std::string& product = "Dvrn")
 {
@@ -67,9 +74,9 @@ protected:
 
 TEST (PresetFolders, CandidatesFollowTheProductName)
 {
-    const std::string appData = "/home/user/.config";
+    const auto& appData = someApplicationDataFolder;
     const auto folderOf = [&] (const std::string& name)
-    { return appData + "/Quarle Audio/Presets/" + name; };
+    { return appData + separator + "Quarle Audio" + separator + "Presets" + separator + name; };
 
     const std::pair<std::string, bool> names[] = {
         { productName, true },
@@ -107,10 +114,10 @@ TEST (PresetFolders, CandidatesFollowTheProductName)
 TEST (PresetFolders, LiveInTheUsersApplicationDataFolder)
 {
     const testing_support::ScopedEnvironmentVariable appData (testing_support::applicationDataVariable,
-                                                              "/tmp/J\xc3\xb6rg/config");
+                                                              someApplicationDataFolder);
 
     EXPECT_EQ (presetFolderCandidates (productName),
-               std::vector<std::string> { "/tmp/J\xc3\xb6rg/config/Quarle Audio/Presets/" + productName });
+               std::vector<std::string> { someApplicationDataFolder + separator + "Quarle Audio" + separator + "Presets" + separator + productName });
 }
 
 TEST_F (PresetStoreTest, PrimaryFolderIsTheFirstThatExists)
@@ -124,7 +131,9 @@ TEST_F (PresetStoreTest, PrimaryFolderIsTheFirstThatExists)
     EXPECT_TRUE (PresetStore ("Dvrn", {}).list().empty());
 
     // A folder reached through a link works like the folder itself.
-    fs::create_directory_symlink (folder, root.path / "linked");
+    if (! makeSymbolicLink (folder, root.path / "linked"))
+        GTEST_SKIP() << noSymbolicLinks;
+
     addPreset ("a.qrpreset", "Alpha");
     const PresetStore linked ("Dvrn", { (root.path / "linked").string() });
     EXPECT_EQ (linked.primaryFolder(), (root.path / "linked").string());
@@ -152,19 +161,30 @@ TEST_F (PresetStoreTest, ListsThisProductsPresetsSorted)
     damaged[damaged.size() - 3] ^= 1;
     writeRaw (folder / "damaged.qrpreset", damaged);
 
-    // A link to a preset elsewhere counts as the preset; a dangling link does not.
-    writeRaw (root.path / "elsewhere.qrpreset", presetText ("Linked"));
-    fs::create_symlink (root.path / "elsewhere.qrpreset", folder / "link.qrpreset");
-    fs::create_symlink (root.path / "gone.qrpreset", folder / "dangling.qrpreset");
-
     const auto entries = store.list();
     EXPECT_EQ (namesOf (entries),
-               (std::vector<std::string> { "Alpha", "beta", "Damaged", "Linked", "Zeta", "\xc3\x84ther" }));
+               (std::vector<std::string> { "Alpha", "beta", "Damaged", "Zeta", "\xc3\x84ther" }));
 
     for (const auto& entry : entries)
         EXPECT_EQ (fs::path (entry.path).parent_path(), folder) << entry.path;
 
     EXPECT_EQ (entries[0].path, (folder / "PRESET.QRPRESET").string());
+}
+
+TEST_F (PresetStoreTest, ListsALinkToAPresetElsewhereButNotADanglingLink)
+{
+    addPreset ("a.qrpreset", "Alpha");
+    writeRaw (root.path / "elsewhere.qrpreset", presetText ("Linked"));
+
+    if (! makeSymbolicLink (root.path / "elsewhere.qrpreset", folder / "link.qrpreset")
+        || ! makeSymbolicLink (root.path / "gone.qrpreset", folder / "dangling.qrpreset"))
+        GTEST_SKIP() << noSymbolicLinks;
+
+    const auto entries = store.list();
+    EXPECT_EQ (namesOf (entries), (std::vector<std::string> { "Alpha", "Linked" }));
+
+    for (const auto& entry : entries)
+        EXPECT_EQ (fs::path (entry.path).parent_path(), folder) << entry.path;
 }
 
 TEST_F (PresetStoreTest, NamesAlikeButForLetterCaseAreListedOnce)
@@ -258,6 +278,11 @@ TEST_F (PresetStoreTest, ListingExaminesAtMost2000EntriesOfAFolder)
 
 TEST_F (PresetStoreTest, FindsAFileForANameWhateverItHolds)
 {
+#if JUCE_WINDOWS
+    constexpr bool caseInsensitiveFileNames = true;
+#else
+    constexpr bool caseInsensitiveFileNames = false;
+#endif
     addPreset ("Deep Sub.qrpreset", "Deep Sub");
     writeRaw (folder / "Damaged.qrpreset", "garbage");
     addPreset ("Foreign.qrpreset", "Foreign Name", "Othr");
@@ -270,8 +295,9 @@ TEST_F (PresetStoreTest, FindsAFileForANameWhateverItHolds)
         { "Foreign", "Foreign Name", "Foreign.qrpreset" },
         { "x/y", "x:y", "x_y.qrpreset" },
         // Preset names are one preset whatever their letter case, also where file names are not.
-        { "DEEP SUB", "Deep Sub", "Deep Sub.qrpreset" },
-        { "deep sub", "Deep Sub", "Deep Sub.qrpreset" },
+        // Where they are (Windows), the file is found under the name asked for.
+        { "DEEP SUB", "Deep Sub", caseInsensitiveFileNames ? "DEEP SUB.qrpreset" : "Deep Sub.qrpreset" },
+        { "deep sub", "Deep Sub", caseInsensitiveFileNames ? "deep sub.qrpreset" : "Deep Sub.qrpreset" },
     };
 
     for (const auto& [name, displayName, fileName] : found)
@@ -303,7 +329,6 @@ TEST_F (PresetStoreTest, ResolvesOnlyPresetFilesDirectlyInsideItsFolders)
     const auto otherCase = root.path / "Quarle Audio" / "Presets" / "dorvan subharmonic synthesizer";
     fs::create_directory (otherCase);
     writeRaw (otherCase / "Deep Sub.qrpreset", presetText ("Deep Sub"));
-    fs::create_directory_symlink (folder, root.path / "alias");
 
     const auto inFolder = folder.string() + "/";
     const std::pair<std::string, bool> paths[] = {
@@ -318,7 +343,6 @@ TEST_F (PresetStoreTest, ResolvesOnlyPresetFilesDirectlyInsideItsFolders)
         { inFolder + "sub/Nested.qrpreset", false },
         { (root.path / "Outside.qrpreset").string(), false },
         { (otherCase / "Deep Sub.qrpreset").string(), false },
-        { (root.path / "alias" / "Deep Sub.qrpreset").string(), false },
         { inFolder + "notes.txt", false },
         { inFolder + ".qrpreset", false },
         { inFolder, false },
@@ -334,6 +358,18 @@ TEST_F (PresetStoreTest, ResolvesOnlyPresetFilesDirectlyInsideItsFolders)
         EXPECT_EQ (store.resolvePresetPath (path, out), accepted) << path;
         EXPECT_EQ (out, accepted ? fs::path (path) : fs::path ("untouched")) << path;
     }
+}
+
+TEST_F (PresetStoreTest, RefusesAPresetReachedThroughALinkedFolder)
+{
+    addPreset ("Deep Sub.qrpreset", "Deep Sub");
+
+    if (! makeSymbolicLink (folder, root.path / "alias"))
+        GTEST_SKIP() << noSymbolicLinks;
+
+    fs::path out = "untouched";
+    EXPECT_FALSE (store.resolvePresetPath ((root.path / "alias" / "Deep Sub.qrpreset").string(), out));
+    EXPECT_EQ (out, fs::path ("untouched"));
 }
 
 TEST_F (PresetStoreTest, LoadsAndChecksAPresetFile)
@@ -423,8 +459,12 @@ TEST (PresetStoreHelpers, PathConversionsAndJoining)
     EXPECT_EQ (wide, u"Tief \u00e4 \U0001F600");
     EXPECT_FALSE (utf8ToWide ("a\x80", wide));
 
-    EXPECT_EQ (pathToUtf8 (fs::path ("/tmp/Tief \xc3\xa4")), "/tmp/Tief \xc3\xa4");
+    EXPECT_EQ (pathToUtf8 (fs::u8path ("/tmp/Tief \xc3\xa4")), "/tmp/Tief \xc3\xa4");
+#if JUCE_WINDOWS
+    EXPECT_EQ (pathToUtf8 (fs::path (std::wstring (L"C:\\bad\xd800"))), "");
+#else
     EXPECT_EQ (pathToUtf8 (fs::path ("/tmp/bad\xff")), "");
+#endif
 
     fs::path joined;
     ASSERT_TRUE (joinPath ("/tmp/presets", "Deep Sub.qrpreset", joined));

@@ -12,6 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef _WIN32
+    #include <windows.h>
+#endif
+
 namespace files_test
 {
 namespace fs = std::filesystem;
@@ -51,6 +55,33 @@ inline fs::path memoryBackedTemporaryParent()
     const fs::path sharedMemory = "/dev/shm";
     return fs::is_directory (sharedMemory, error) && ::access (sharedMemory.c_str(), W_OK) == 0 ? sharedMemory
                                                                                                 : fs::temp_directory_path();
+#endif
+}
+
+/** Why a test cannot make the symbolic links it needs. */
+inline constexpr const char* noSymbolicLinks =
+    "no symbolic link can be made here (Windows makes them only in developer mode or with the privilege; Wine's call makes none)";
+
+/** Makes `link` a symbolic link to `target`, a folder or a file that need not exist; false
+    where the system makes none. */
+inline bool makeSymbolicLink (const fs::path& target, const fs::path& link)
+{
+#ifdef _WIN32
+    constexpr DWORD unprivileged = 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    const DWORD kind = fs::is_directory (target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    const auto attributes = CreateSymbolicLinkW (link.c_str(), target.c_str(), kind | unprivileged)
+                                ? GetFileAttributesW (link.c_str())
+                                : INVALID_FILE_ATTRIBUTES;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+    std::error_code error;
+
+    if (fs::is_directory (target))
+        fs::create_directory_symlink (target, link, error);
+    else
+        fs::create_symlink (target, link, error);
+
+    return ! error;
 #endif
 }
 

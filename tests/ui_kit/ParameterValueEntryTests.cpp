@@ -78,7 +78,13 @@ TEST (ParseTypedNumber, ReadsPlainNumbersWithAnOptionalSuffix)
 
 TEST (ParseTypedNumber, IgnoresTheProcessLocale)
 {
-    // A locale with a decimal comma, compiled into a temporary folder: a host may set one.
+    // A locale with a decimal comma: a host may set one.
+#if JUCE_WINDOWS
+    // Windows has its locales built in.
+    if (std::setlocale (LC_NUMERIC, "German_Germany.1252") == nullptr)
+        GTEST_SKIP() << "the C library knows no German locale";
+#else
+    // Compiled into a temporary folder.
     const juce::TemporaryFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory());
     const auto command = "localedef -i de_DE -f UTF-8 '" + folder.getFile().getChildFile ("de_DE.UTF-8").getFullPathName() + "' 2>/dev/null";
@@ -88,13 +94,16 @@ TEST (ParseTypedNumber, IgnoresTheProcessLocale)
 
     setenv ("LOCPATH", folder.getFile().getFullPathName().toRawUTF8(), 1);
     ASSERT_NE (std::setlocale (LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+#endif
     const auto commaRead = std::strtod ("2,5", nullptr);
 
     const auto withPoint = parseTypedNumber ("2.5", {});
     const auto withComma = parseTypedNumber ("2,5", {});
 
     std::setlocale (LC_NUMERIC, "C");
+#if ! JUCE_WINDOWS
     unsetenv ("LOCPATH");
+#endif
 
     EXPECT_EQ (commaRead, 2.5); // the locale was in force
     ASSERT_TRUE (withPoint.has_value());
