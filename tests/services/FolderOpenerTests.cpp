@@ -31,13 +31,11 @@ using testing_support::ScopedEnvironmentVariable;
     double quote cannot be part of a name on Windows). */
 const std::string hostileName = "it's a folder %PATH% & del canary, ^(x^) $(del canary); del canary";
 const std::string hostileFolder = "C:\\Users\\Public\\" + hostileName;
-const std::string folderOpener = "explorer";
 const char* const notAbsolute[] = { "", "relative\\folder", "--help", "-", "\\no\\drive", "C:no\\root", "/tmp" };
 #else
 /** A folder name that a shell would turn into commands in several ways. */
 const std::string hostileName = "it's a \"folder\" $(touch canary) `touch canary`; touch canary";
 const std::string hostileFolder = "/tmp/" + hostileName;
-const std::string folderOpener = "xdg-open";
 const char* const notAbsolute[] = { "", "relative/folder", "--help", "-" };
 #endif
 
@@ -74,7 +72,7 @@ TEST (FolderOpener, PassesTheFolderAsOneArgumentOfTheOpener)
 
     EXPECT_TRUE (platform::showFolderInFileManager (hostileFolder));
     ASSERT_EQ (launches.size(), 1u);
-    EXPECT_EQ (launches[0], (std::vector<std::string> { folderOpener, hostileFolder }));
+    EXPECT_EQ (launches[0], (std::vector<std::string> { testing_support::folderOpener, hostileFolder }));
 }
 
 TEST (FolderOpener, RefusesFoldersThatAreNotAbsolute)

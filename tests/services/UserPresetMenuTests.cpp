@@ -255,8 +255,7 @@ TEST_F (UserPresetMenuTest, ReplacingAPresetNamedInAnotherCaseOverwritesItsFile)
 
 TEST_F (UserPresetMenuTest, SavingWithoutAnyPresetFolderSaysSo)
 {
-    const testing_support::ScopedEnvironmentVariable noConfigHome ("XDG_CONFIG_HOME", std::nullopt);
-    const testing_support::ScopedEnvironmentVariable noHome ("HOME", std::nullopt);
+    const testing_support::ScopedNoApplicationDataFolder noFolder;
 
     const auto result = menu.saveAs ("Deep Sub", false);
     EXPECT_EQ (result.code, ResultCode::noPresetFolder);
@@ -316,7 +315,7 @@ TEST_F (UserPresetMenuTest, ShowsThePresetFolderCreatingItFirst)
     EXPECT_TRUE (menu.handleMenuResult (10002));
     EXPECT_TRUE (fs::is_directory (folder));
     ASSERT_EQ (launches.size(), 1u);
-    EXPECT_EQ (launches[0], (std::vector<std::string> { "xdg-open", folder.string() }));
+    EXPECT_EQ (launches[0], (std::vector<std::string> { testing_support::folderOpener, folder.string() }));
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
@@ -329,13 +328,12 @@ TEST_F (UserPresetMenuTest, ShowsNoFolderThatCannotBeMade)
     // The application-data folder is a file, so no preset folder can be made inside it.
     const auto blocked = applicationData.folder.path / "blocked";
     files_test::writeRaw (blocked, "");
-    const testing_support::ScopedEnvironmentVariable configHome ("XDG_CONFIG_HOME", blocked.string());
+    const testing_support::ScopedEnvironmentVariable configHome (testing_support::applicationDataVariable, blocked.string());
 
     menu.showPresetFolder();
     EXPECT_EQ (launches, 0);
 
-    const testing_support::ScopedEnvironmentVariable noConfigHome ("XDG_CONFIG_HOME", std::nullopt);
-    const testing_support::ScopedEnvironmentVariable noHome ("HOME", std::nullopt);
+    const testing_support::ScopedNoApplicationDataFolder noFolder;
     menu.showPresetFolder();
     EXPECT_EQ (launches, 0);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);

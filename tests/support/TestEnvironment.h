@@ -84,6 +84,24 @@ inline constexpr const char* applicationDataVariable = "APPDATA";
 inline constexpr const char* applicationDataVariable = "XDG_CONFIG_HOME";
 #endif
 
+/** Leaves the environment naming no application-data folder at all while it exists. */
+class ScopedNoApplicationDataFolder
+{
+#if JUCE_WINDOWS
+    const ScopedEnvironmentVariable appData { "APPDATA", std::nullopt };
+#else
+    const ScopedEnvironmentVariable configHome { "XDG_CONFIG_HOME", std::nullopt };
+    const ScopedEnvironmentVariable home { "HOME", std::nullopt };
+#endif
+};
+
+/** The program to which the platform hands a folder to show (see platform/Desktop.h). */
+#if JUCE_WINDOWS
+inline constexpr const char* folderOpener = "explorer";
+#else
+inline constexpr const char* folderOpener = "xdg-open";
+#endif
+
 /** Pumps the message loop until the condition holds or the time is up; true when it held. */
 inline bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
 {
