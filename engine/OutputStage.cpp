@@ -60,6 +60,7 @@ void OutputStage::prepare (double sampleRate) noexcept
 void OutputStage::reset (const ParameterSnapshot& values) noexcept
 {
     clipMemory.fill ({});
+    logCoshMemo = {};
     subGain.setCurrentAndTargetValue (subGainFor (values.blend));
     outputGain.setCurrentAndTargetValue (outputGainFor (values.output));
     clipAmount.setCurrentAndTargetValue (values.clip);
@@ -105,21 +106,42 @@ float OutputStage::process (juce::AudioBuffer<float>& chunk, const float* sub, b
 
 float OutputStage::clipAndGain (ClipMemory& memory, float y, float clip, float gain) noexcept
 {
-    const auto antiderivative = logCosh (y);
-    auto out = gain * y;
-
     if (clip > 0.0f)
+        return gain * (y + clip * (meanTanh (memory, y) - y));
+
+    memory.remember (y);
+    return gain * y;
+}
+
+float OutputStage::meanTanh (ClipMemory& memory, float y) noexcept
+{
+    // Antiderivative anti-aliasing: (F (y) - F (x)) / (y - x) with F = ln cosh.
+    const auto d = y - memory.previousInput;
+
+    if (! (std::abs (d) > smallestClipStep))
     {
-        // Antiderivative anti-aliasing: the mean of tanh between the previous input and this one.
-        const auto d = y - memory.previousInput;
-        const auto t = std::abs (d) > smallestClipStep ? (antiderivative - memory.previousAntiderivative) / d
-                                                       : std::tanh ((y + memory.previousInput) / 2.0f);
-        out = gain * (y + clip * (t - y));
+        const auto midpoint = (y + memory.previousInput) / 2.0f;
+        memory.remember (y);
+        return std::tanh (midpoint);
     }
 
-    // Kept with the clip off too, so that switching it on starts from the right memory.
-    memory = { y, antiderivative };
-    return out;
+    if (! memory.antiderivativeKnown)
+        memory.previousAntiderivative = antiderivative (memory.previousInput);
+
+    const auto current = antiderivative (y);
+    const auto mean = (current - memory.previousAntiderivative) / d;
+    memory = { y, current, true };
+    return mean;
+}
+
+float OutputStage::antiderivative (float y) noexcept
+{
+    const auto magnitude = std::abs (y);
+
+    if (! (magnitude == logCoshMemo.magnitude))
+        logCoshMemo = { magnitude, logCosh (magnitude) };
+
+    return logCoshMemo.value;
 }
 
 float OutputStage::crossfade (float dry, float processed, float powerLevel) noexcept

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <limits>
 
 /** Length in samples of a linear smoothing ramp of the given duration: floor (sampleRate * seconds). */
 int rampLengthSamples (double sampleRate, double seconds) noexcept;
@@ -41,15 +42,40 @@ public:
     float process (juce::AudioBuffer<float>& chunk, const float* sub, bool subSolo) noexcept;
 
 private:
+    // The antiderivative of the previous input is worked out only when the clip needs it: it
+    // is a function of the previous input alone, so working it out late gives the same value.
     struct ClipMemory
     {
         float previousInput = 0.0f;
         float previousAntiderivative = 0.0f;
+        bool antiderivativeKnown = true;
+
+        /** y becomes the previous input; its antiderivative waits until a later step needs it. */
+        void remember (float y) noexcept
+        {
+            previousInput = y;
+            antiderivativeKnown = false;
+        }
     };
 
-    static float clipAndGain (ClipMemory& memory, float y, float clip, float gain) noexcept;
+    // ln cosh of the last magnitude it was asked for: a stereo sample whose channels carry the
+    // same value, as a mono source gives, needs it once.
+    struct LogCoshMemo
+    {
+        float magnitude = std::numeric_limits<float>::quiet_NaN();
+        float value = 0.0f;
+    };
+
+    float clipAndGain (ClipMemory& memory, float y, float clip, float gain) noexcept;
+
+    /** The mean of tanh between the previous input and y (tanh of their midpoint when they are
+        too close for the quotient); y becomes the previous input. */
+    float meanTanh (ClipMemory& memory, float y) noexcept;
+
+    float antiderivative (float y) noexcept;
     static float crossfade (float dry, float processed, float powerLevel) noexcept;
 
     std::array<ClipMemory, maxChannels> clipMemory {};
+    LogCoshMemo logCoshMemo;
     juce::SmoothedValue<float> subGain, outputGain, clipAmount, power;
 };

@@ -1,9 +1,11 @@
 #include "engine/PitchTracker.h"
 
 #include "engine/EnvelopeFollower.h"
+#include "engine/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -72,6 +74,7 @@ PitchTracker::PitchTracker()
 
 void PitchTracker::prepare (const DecimationPlan& plan) noexcept
 {
+    vectorUnit = widestVectorUnit();
     internalRate = plan.internalRate;
     minLag = plan.minLag;
     maxLag = plan.maxLag;
@@ -154,28 +157,88 @@ void PitchTracker::analyse() noexcept
 
 void PitchTracker::copyWindow (int length) noexcept
 {
-    // Oldest first: window[length - 1] is the newest sample.
-    for (int j = 0; j < length; ++j)
-        window[(size_t) j] = ring[(size_t) ((writeIndex - length + j + ringSize) % ringSize)];
+    // Newest first: window[i] is the sample i pushes before the newest. Stored this way, the
+    // samples that consecutive lags compare with one sample lie side by side.
+    for (int i = 0; i < length; ++i)
+        window[(size_t) i] = ring[(size_t) ((writeIndex - 1 - i + ringSize) % ringSize)];
 }
 
 void PitchTracker::computeNormalisedDifference (DifferenceTable& table) const noexcept
 {
-    const auto* newest = window.data() + maxLag;
+    std::array<float, lagCap + mostLagsPerPass> differences;
+    computeDifferences (differences.data());
+
     auto runningSum = 0.0f;
 
     for (int lag = 1; lag <= maxLag; ++lag)
     {
-        auto difference = 0.0f;
-
-        for (int j = 0; j < analysisLength; j += differenceStride)
-        {
-            const auto delta = newest[j] - newest[j - lag];
-            difference += delta * delta;
-        }
-
+        const auto difference = differences[(size_t) lag];
         runningSum += difference;
         table[(size_t) lag] = runningSum > 0.0f ? (float) lag * difference / runningSum : 1.0f;
+    }
+}
+
+namespace
+{
+/** d (lag) sums the squared differences between every second one of the newest 512 samples and
+    the sample lag pushes before it, oldest first. The window holds the newest sample first, so
+    consecutive lags lie side by side: four vectors of lags run at once, and each
+    lag's sum is built in exactly the order of one lag at a time. */
+template <typename Lanes>
+inline __attribute__ ((always_inline)) void sumSquaredDifferences (const float* window, int maxLag, float* differences) noexcept
+{
+    constexpr int width = sizeof (Lanes) / sizeof (float);
+    constexpr int vectorsPerPass = 4;
+
+    for (int firstLag = 1; firstLag <= maxLag; firstLag += vectorsPerPass * width)
+    {
+        Lanes sums[vectorsPerPass] {};
+
+        for (int i = PitchTracker::analysisLength - 1; i > 0; i -= differenceStride)
+        {
+            for (int v = 0; v < vectorsPerPass; ++v)
+            {
+                Lanes past;
+                std::memcpy (&past, window + i + firstLag + v * width, sizeof (past));
+                const Lanes delta = window[i] - past;
+                sums[v] = sums[v] + delta * delta;
+            }
+        }
+
+        for (int v = 0; v < vectorsPerPass; ++v)
+            std::memcpy (differences + firstLag + v * width, &sums[v], sizeof (Lanes));
+    }
+}
+
+void sumSquaredDifferencesWithSse2 (const float* window, int maxLag, float* differences) noexcept
+{
+    sumSquaredDifferences<lanes::Float4> (window, maxLag, differences);
+}
+
+__attribute__ ((target ("avx"))) void sumSquaredDifferencesWithAvx (const float* window, int maxLag, float* differences) noexcept
+{
+    sumSquaredDifferences<lanes::Float8> (window, maxLag, differences);
+}
+
+__attribute__ ((target ("avx512f"))) void sumSquaredDifferencesWithAvx512 (const float* window, int maxLag, float* differences) noexcept
+{
+    sumSquaredDifferences<lanes::Float16> (window, maxLag, differences);
+}
+} // namespace
+
+void PitchTracker::computeDifferences (float* differences) const noexcept
+{
+    switch (vectorUnit)
+    {
+        case VectorUnit::avx512:
+            sumSquaredDifferencesWithAvx512 (window.data(), maxLag, differences);
+            break;
+        case VectorUnit::avx:
+            sumSquaredDifferencesWithAvx (window.data(), maxLag, differences);
+            break;
+        case VectorUnit::sse2:
+            sumSquaredDifferencesWithSse2 (window.data(), maxLag, differences);
+            break;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VectorUnit.h"
+
 #include <array>
 #include <cstdint>
 
@@ -57,6 +59,7 @@ public:
 
 private:
     static constexpr int maxCandidates = 8;
+    static constexpr int mostLagsPerPass = 64; // lags whose differences are summed side by side
 
     // The normalised difference d' indexed by lag; index 0 stays 0.
     using DifferenceTable = std::array<float, lagCap + 2>;
@@ -70,6 +73,7 @@ private:
     void analyse() noexcept;
     void copyWindow (int length) noexcept;
     void computeNormalisedDifference (DifferenceTable& table) const noexcept;
+    void computeDifferences (float* differences) const noexcept;
     Candidates findCandidates (const DifferenceTable& table) const noexcept;
     static int chooseCandidate (const Candidates& candidates, const DifferenceTable& table) noexcept;
 
@@ -79,7 +83,7 @@ private:
     void addFurtherPitches (const Candidates& candidates, int chosen, double chosenLag, const DifferenceTable& table) noexcept;
 
     std::array<float, ringSize> ring {};
-    std::array<float, ringSize> window {};
+    std::array<float, ringSize> window {}; // newest first; room for the lags of a last pass
     Results results {};
     double internalRate = 6000.0;
     int32_t writeIndex = 0;
@@ -91,4 +95,5 @@ private:
     float heldPitch = 0.0f;
     float pendingPitch = 0.0f;
     int32_t pendingCount = 0;
+    VectorUnit vectorUnit = VectorUnit::sse2;
 };

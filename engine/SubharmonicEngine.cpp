@@ -38,6 +38,7 @@ void SubharmonicEngine::prepare (double newSampleRate, int blockSize)
 {
     // A host may announce a block size of 0; the chunk loop still needs one sample of room.
     subBuffer.setSize (1, std::max (1, blockSize));
+    scratch.setSize (numScratchChannels, subBuffer.getNumSamples());
     setSampleRate (newSampleRate);
     reset();
 }
@@ -55,8 +56,7 @@ void SubharmonicEngine::setSampleRate (double newSampleRate) noexcept
     detector.prepare (sampleRate, ParameterDefaults::detect);
     globalEnvelope.setTimes (sampleRate, globalEnvelopeAttackSeconds, globalEnvelopeReleaseSeconds);
 
-    for (auto& voice : voices)
-        voice.prepare (sampleRate);
+    voices.prepare (sampleRate);
 
     peakFilter.prepare (sampleRate);
     outputStage.prepare (sampleRate);
@@ -67,6 +67,7 @@ void SubharmonicEngine::reset() noexcept
     snapshot = withFiniteValues (snapshot);
 
     subBuffer.clear();
+    scratch.clear();
     detector.reset();
     tracker.reset();
     resetVoices();
@@ -78,9 +79,7 @@ void SubharmonicEngine::reset() noexcept
 void SubharmonicEngine::resetVoices() noexcept
 {
     globalEnvelope.reset();
-
-    for (auto& voice : voices)
-        voice.reset();
+    voices.reset();
 }
 
 float SubharmonicEngine::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -119,19 +118,36 @@ float SubharmonicEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     const auto resonance = ResonanceAmounts::forResonance (snapshot.resonance);
     const auto* x0 = chunk.getReadPointer (0);
     const auto* x1 = chunk.getReadPointer (numChannels - 1);
+    auto* detected = scratch.getWritePointer (detectorChannel);
+    auto* lowBandEnvelope = scratch.getWritePointer (lowBandEnvelopeChannel);
+    auto* weightedSums = scratch.getWritePointer (weightedSumChannel);
+    auto* totalWeights = scratch.getWritePointer (totalWeightChannel);
     auto* sub = subBuffer.getWritePointer (0);
 
+    // Each sample passes the detector, the decimated step when it is due, the voices and the mix
+    // in this order. No later stage feeds an earlier one within the chunk, so each runs over the
+    // samples in turn: the detector and the low band's envelope over the whole chunk, then the
+    // voices and the mix over each stretch between two decimated steps.
     for (int k = 0; k < numSamples; ++k)
     {
-        const auto lp = detector.process (0.5f * (x0[k] + x1[k]));
+        detected[k] = detector.process (0.5f * (x0[k] + x1[k]));
+        globalEnvelope.process (std::abs (detected[k]));
+        lowBandEnvelope[k] = globalEnvelope.value;
+    }
 
+    for (int start = 0; start < numSamples;)
+    {
         if (decimationCounter == 0)
-            decimatedStep (lp, resonance);
+            decimatedStep (detected[start], resonance);
 
-        decimationCounter = (decimationCounter + 1) % decimation;
+        const auto length = std::min (numSamples - start, decimation - decimationCounter);
+        voices.process (detected + start, length, resonance.harmonicAmount, weightedSums + start, totalWeights + start);
 
-        globalEnvelope.process (std::abs (lp));
-        sub[k] = peakFilter.process (mixVoices (lp, resonance.harmonicAmount));
+        for (int k = start; k < start + length; ++k)
+            sub[k] = peakFilter.process (mix (weightedSums[k], totalWeights[k], lowBandEnvelope[k]));
+
+        decimationCounter = (decimationCounter + length) % decimation;
+        start += length;
     }
 
     replaceNonFiniteWithZero (sub, numSamples);
@@ -143,7 +159,7 @@ void SubharmonicEngine::decimatedStep (float detectorSample, const ResonanceAmou
     tracker.push (detectorSample);
     tracker.applySilenceRule();
     assignVoices();
-    peakFilter.updateDesign (resonance.active, 0.5f * voices[0].getPitch(), resonance.peakAmount);
+    peakFilter.updateDesign (resonance.active, 0.5f * voices.getPitch (0), resonance.peakAmount);
 }
 
 void SubharmonicEngine::assignVoices() noexcept
@@ -156,10 +172,10 @@ void SubharmonicEngine::assignVoices() noexcept
 
 void SubharmonicEngine::assignOverride() noexcept
 {
-    voices[0].retune (snapshot.overrideFreq, targetFor (0, 1.0f));
+    voices.retune (0, snapshot.overrideFreq, targetFor (0, 1.0f));
 
-    for (size_t v = 1; v < voices.size(); ++v)
-        voices[v].setTarget (0.0f);
+    for (int v = 1; v < numVoices; ++v)
+        voices.setTarget (v, 0.0f);
 }
 
 void SubharmonicEngine::assignResults() noexcept
@@ -170,7 +186,7 @@ void SubharmonicEngine::assignResults() noexcept
 
     const auto take = [&] (int v, size_t j)
     {
-        voices[(size_t) v].retune (results[j].pitch, targetFor (v, results[j].confidence));
+        voices.retune (v, results[j].pitch, targetFor (v, results[j].confidence));
         matched[(size_t) v] = true;
         used[j] = true;
     };
@@ -178,7 +194,7 @@ void SubharmonicEngine::assignResults() noexcept
     // Continue every pitched voice with the first free result within 10 % of its pitch.
     for (int v = 0; v < numVoices; ++v)
     {
-        const auto pitch = voices[(size_t) v].getPitch();
+        const auto pitch = voices.getPitch (v);
 
         if (! (pitch > 0.0f))
             continue;
@@ -202,7 +218,7 @@ void SubharmonicEngine::assignResults() noexcept
         auto quietest = -1;
 
         for (int v = 0; v < numVoices; ++v)
-            if (! matched[(size_t) v] && (quietest < 0 || voices[(size_t) v].getAmplitude() < voices[(size_t) quietest].getAmplitude()))
+            if (! matched[(size_t) v] && (quietest < 0 || voices.getAmplitude (v) < voices.getAmplitude (quietest)))
                 quietest = v;
 
         if (quietest < 0)
@@ -213,7 +229,7 @@ void SubharmonicEngine::assignResults() noexcept
 
     for (int v = 0; v < numVoices; ++v)
         if (! matched[(size_t) v])
-            voices[(size_t) v].setTarget (0.0f);
+            voices.setTarget (v, 0.0f);
 }
 
 float SubharmonicEngine::targetFor (int voice, float confidence) const noexcept
@@ -222,33 +238,23 @@ float SubharmonicEngine::targetFor (int voice, float confidence) const noexcept
     return snapshot.chipOn[(size_t) voice] ? confidence : 0.0f;
 }
 
-float SubharmonicEngine::mixVoices (float detectorSample, float harmonicAmount) noexcept
+float SubharmonicEngine::mix (float weightedSum, float totalWeight, float lowBandEnvelope) const noexcept
 {
-    auto weightedSum = 0.0f;
-    auto totalWeight = 0.0f;
-
-    for (auto& voice : voices)
-    {
-        if (! voice.hasPitch())
-            continue;
-
-        const auto output = voice.process (detectorSample, harmonicAmount);
-        weightedSum += output * voice.getEnvelope();
-        totalWeight += voice.getEnvelope();
-    }
-
     if (! (totalWeight > smallestEnvelopeWeight))
         return 0.0f;
 
-    return (weightedSum / totalWeight) * globalEnvelope.value * mixMakeUpGain;
+    return (weightedSum / totalWeight) * lowBandEnvelope * mixMakeUpGain;
 }
 
 std::array<VoiceIndicator, SubharmonicEngine::numVoices> SubharmonicEngine::getVoiceIndicators() const noexcept
 {
     std::array<VoiceIndicator, numVoices> indicators;
 
-    for (size_t v = 0; v < voices.size(); ++v)
-        indicators[v] = { 0.5f * voices[v].getPitch(), voices[v].getTarget(), voices[v].getAmplitude() > soundingAmplitude };
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto voice = voices.getVoice (v);
+        indicators[(size_t) v] = { 0.5f * voice.pitch, voice.target, voice.amplitude > soundingAmplitude };
+    }
 
     return indicators;
 }

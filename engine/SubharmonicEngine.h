@@ -6,7 +6,7 @@
 #include "engine/ParameterSnapshot.h"
 #include "engine/PeakingFilter.h"
 #include "engine/PitchTracker.h"
-#include "engine/SubVoice.h"
+#include "engine/SubVoiceBank.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -26,7 +26,7 @@ struct VoiceIndicator
 class SubharmonicEngine
 {
 public:
-    static constexpr int numVoices = 3;
+    static constexpr int numVoices = SubVoiceBank::numVoices;
 
     SubharmonicEngine();
 
@@ -47,7 +47,7 @@ public:
     DecimationPlan getDecimationPlan() const noexcept;
     int getChunkLength() const noexcept { return subBuffer.getNumSamples(); }
     const PitchTracker& getTracker() const noexcept { return tracker; }
-    const SubVoice& getVoice (int v) const noexcept { return voices[(size_t) v]; }
+    SubVoiceBank::Voice getVoice (int v) const noexcept { return voices.getVoice (v); }
 
     /** The values of the current block, written by the processor before process(). */
     ParameterSnapshot snapshot;
@@ -56,19 +56,31 @@ private:
     void setSampleRate (double newSampleRate) noexcept;
     float processChunk (juce::AudioBuffer<float>& chunk) noexcept;
     void decimatedStep (float detectorSample, const ResonanceAmounts& resonance) noexcept;
+    float mix (float weightedSum, float totalWeight, float lowBandEnvelope) const noexcept;
     void resetVoices() noexcept;
     void assignVoices() noexcept;
     void assignOverride() noexcept;
     void assignResults() noexcept;
     float targetFor (int voice, float confidence) const noexcept;
-    float mixVoices (float detectorSample, float harmonicAmount) noexcept;
 
     double sampleRate = 48000.0;
     int decimation = 8;
     juce::AudioBuffer<float> subBuffer { 1, 1 };
+
+    // The chunk's detector signal, its envelope and the voices' weighted sums, sample by sample.
+    enum ScratchChannel
+    {
+        detectorChannel,
+        lowBandEnvelopeChannel,
+        weightedSumChannel,
+        totalWeightChannel,
+        numScratchChannels
+    };
+
+    juce::AudioBuffer<float> scratch { numScratchChannels, 1 };
     ButterworthLowPass4 detector;
     PitchTracker tracker;
-    std::array<SubVoice, numVoices> voices;
+    SubVoiceBank voices;
     EnvelopeFollower globalEnvelope;
     PeakingFilter peakFilter;
     OutputStage outputStage;

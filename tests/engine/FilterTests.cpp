@@ -2,7 +2,7 @@
 
 #include "engine/ButterworthLowPass4.h"
 #include "engine/PeakingFilter.h"
-#include "engine/SubVoice.h"
+#include "engine/SubVoiceBank.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +85,10 @@ TEST (VoiceBandPass, PeaksAtUnityAtItsPitchWithQ4)
 {
     for (const auto pitch : { 30.0f, 55.0f, 110.0f, 300.0f })
     {
-        SubVoice::BandPass bandPass;
-        bandPass.prepare (sampleRate);
-        bandPass.retune (pitch);
+        const auto design = VoiceBandPassDesign::forPitch (pitch, sampleRate);
         const auto response = [&] (double frequency)
         {
-            bandPass.reset();
-            bandPass.retune (pitch);
+            VoiceBandPass<float> bandPass { design.b0, design.b2, design.a1, design.a2 };
             return magnitudeDb ([&] (float x)
                                 { return bandPass.process (x); },
                                 frequency,
@@ -111,21 +108,49 @@ TEST (VoiceBandPass, PeaksAtUnityAtItsPitchWithQ4)
     }
 }
 
+TEST (VoiceBandPass, SideBySideLanesFilterLikeOneVoiceEach)
+{
+    const float pitches[] = { 41.0f, 55.0f, 97.0f, 180.0f };
+    VoiceBandPass<lanes::Float4> lanesTogether;
+    VoiceBandPass<float> single[4];
+
+    for (int v = 0; v < 4; ++v)
+    {
+        const auto design = VoiceBandPassDesign::forPitch (pitches[v], sampleRate);
+        single[v] = { design.b0, design.b2, design.a1, design.a2 };
+        lanesTogether.b0[v] = design.b0;
+        lanesTogether.b2[v] = design.b2;
+        lanesTogether.a1[v] = design.a1;
+        lanesTogether.a2[v] = design.a2;
+    }
+
+    const auto input = testSignals::bassLine (sampleRate, 4000);
+
+    for (const auto x : input)
+    {
+        const auto together = lanesTogether.process (x);
+
+        for (int v = 0; v < 4; ++v)
+            ASSERT_EQ (together[v], single[v].process (x));
+    }
+}
+
 TEST (VoiceBandPass, RedesignsOnlyForAMoveOfHalfAPercent)
 {
-    SubVoice::BandPass bandPass;
-    bandPass.prepare (sampleRate);
-    bandPass.retune (100.0f);
+    SubVoiceBank voices;
+    voices.prepare (sampleRate);
+    voices.retune (1, 100.0f, 1.0f);
 
-    bandPass.retune (100.3f);
-    EXPECT_EQ (bandPass.getDesignedPitch(), 100.0f);
+    voices.retune (1, 100.3f, 1.0f);
+    EXPECT_EQ (voices.getVoice (1).designedPitch, 100.0f);
+    EXPECT_EQ (voices.getVoice (1).pitch, 100.3f);
 
-    bandPass.retune (104.0f);
-    EXPECT_EQ (bandPass.getDesignedPitch(), 104.0f);
+    voices.retune (1, 104.0f, 1.0f);
+    EXPECT_EQ (voices.getVoice (1).designedPitch, 104.0f);
 
-    bandPass.reset();
-    bandPass.retune (104.1f);
-    EXPECT_EQ (bandPass.getDesignedPitch(), 104.1f);
+    voices.reset();
+    voices.retune (1, 104.1f, 1.0f);
+    EXPECT_EQ (voices.getVoice (1).designedPitch, 104.1f);
 }
 
 TEST (PeakingFilter, GivesSixDecibelsAtTheSubFrequencyFromResonanceFiftyFivePercent)

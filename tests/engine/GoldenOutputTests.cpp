@@ -1,5 +1,7 @@
 #include "TestSignals.h"
 
+#include "engine/VectorUnit.h"
+
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -99,11 +101,27 @@ uint64_t goldenHashOf (const GoldenCase& c)
 }
 } // namespace
 
-TEST (GoldenOutput, TheEngineReproducesItsFrozenOutputBitForBit)
+/** Restores the widest vector unit when a test that limited it ends. */
+struct VectorUnitLimit
+{
+    explicit VectorUnitLimit (VectorUnit widest) { limitVectorUnit (widest); }
+    ~VectorUnitLimit() { limitVectorUnit (VectorUnit::avx512); }
+};
+
+class GoldenOutput : public ::testing::TestWithParam<VectorUnit>
+{
+};
+
+TEST_P (GoldenOutput, TheEngineReproducesItsFrozenOutputBitForBit)
 {
 #if ! (defined(__x86_64__) && defined(__GLIBC__))
     GTEST_SKIP() << "the frozen outputs were computed with glibc on x86-64";
 #endif
+
+    const VectorUnitLimit limit (GetParam());
+
+    if (widestVectorUnit() != GetParam())
+        GTEST_SKIP() << "this processor lacks the vector unit";
 
     for (const auto& c : goldenCases)
     {
@@ -114,7 +132,27 @@ TEST (GoldenOutput, TheEngineReproducesItsFrozenOutputBitForBit)
     }
 }
 
-TEST (GoldenOutput, TheHashIsDeterministic)
+std::string nameOfUnit (const ::testing::TestParamInfo<VectorUnit>& info)
+{
+    switch (info.param)
+    {
+        case VectorUnit::sse2:
+            return "SSE2";
+        case VectorUnit::avx:
+            return "AVX";
+        case VectorUnit::avx512:
+            return "AVX512";
+    }
+
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryVectorUnit,
+                          GoldenOutput,
+                          ::testing::Values (VectorUnit::sse2, VectorUnit::avx, VectorUnit::avx512),
+                          nameOfUnit);
+
+TEST (GoldenHash, IsDeterministic)
 {
     EXPECT_EQ (goldenHashOf (goldenCases[1]), goldenHashOf (goldenCases[1]));
 }

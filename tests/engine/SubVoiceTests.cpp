@@ -1,6 +1,6 @@
 #include "TestSignals.h"
 
-#include "engine/SubVoice.h"
+#include "engine/SubVoiceBank.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +65,8 @@ TEST (SubVoice, ManualOverrideSoundsAtHalfTheOverrideFrequencyWhateverTheInput)
     // The other voices fade out: they keep whatever pitch they had, with target 0.
     for (const auto v : { 1, 2 })
     {
-        EXPECT_EQ (sub.processor.getEngine().getVoice (v).getTarget(), 0.0f);
-        EXPECT_EQ (sub.processor.getEngine().getVoice (v).getAmplitude(), 0.0f);
+        EXPECT_EQ (sub.processor.getEngine().getVoice (v).target, 0.0f);
+        EXPECT_EQ (sub.processor.getEngine().getVoice (v).amplitude, 0.0f);
     }
 }
 
@@ -123,10 +123,10 @@ TEST (SubVoice, ASwitchedOffChipStillTracksButFadesOutItsVoice)
     setParameter (sub.processor, "chip1On", 0.0f);
     const auto run = process (sub.processor, sine (55.0, sampleRate, (int) sampleRate), blockSize);
 
-    const auto& voice = sub.processor.getEngine().getVoice (0);
-    EXPECT_NEAR (voice.getPitch(), 55.0f, 0.3f);
-    EXPECT_GT (voice.getEnvelope(), 0.1f) << "its envelope still weights the mix";
-    EXPECT_EQ (voice.getAmplitude(), 0.0f);
+    const auto voice = sub.processor.getEngine().getVoice (0);
+    EXPECT_NEAR (voice.pitch, 55.0f, 0.3f);
+    EXPECT_GT (voice.envelope, 0.1f) << "its envelope still weights the mix";
+    EXPECT_EQ (voice.amplitude, 0.0f);
     EXPECT_EQ (sub.processor.getVoiceState (0), 0);
     EXPECT_EQ (sub.processor.getSubPeak(), 0.0f);
 
@@ -136,29 +136,36 @@ TEST (SubVoice, ASwitchedOffChipStillTracksButFadesOutItsVoice)
 
 TEST (SubVoice, AmplitudeRisesOverOneSubPeriod)
 {
-    SubVoice voice;
-    voice.prepare (sampleRate);
-    voice.retune (100.0f, 1.0f);
+    SubVoiceBank voices;
+    voices.prepare (sampleRate);
+    voices.retune (2, 100.0f, 1.0f);
 
     // The target is smoothed over 30 ms; the gate opens when it reaches one half, and from then
     // the amplitude needs 2 * rate / pitch = 960 samples.
     auto gateOpen = -1;
     auto full = -1;
+    const float silence[1] = { 0.0f };
+    float weightedSum, weight;
 
     for (int i = 0; i < 10000 && full < 0; ++i)
     {
-        voice.process (0.0f, 0.0f);
+        voices.process (silence, 1, 0.0f, &weightedSum, &weight);
+        const auto amplitude = voices.getVoice (2).amplitude;
 
-        if (gateOpen < 0 && voice.getAmplitude() > 0.0f)
+        if (gateOpen < 0 && amplitude > 0.0f)
             gateOpen = i;
 
-        if (voice.getAmplitude() >= 1.0f)
+        if (amplitude >= 1.0f)
             full = i;
     }
 
     ASSERT_GE (gateOpen, 0);
     EXPECT_NEAR (gateOpen, std::log (2.0) * 0.03 * sampleRate, 2.0);
     EXPECT_NEAR (full - gateOpen, 2.0 * sampleRate / 100.0 - 1.0, 1.0);
+
+    // The other voices, never pitched, have not moved.
+    for (const auto v : { 0, 1 })
+        EXPECT_EQ (voices.getVoice (v).amplitude, 0.0f);
 }
 
 TEST (SubVoice, StartsSilentAtPhaseZeroWithNoPitchAfterPrepare)
@@ -167,16 +174,17 @@ TEST (SubVoice, StartsSilentAtPhaseZeroWithNoPitchAfterPrepare)
     processor.prepareToPlay (sampleRate, blockSize);
     process (processor, sine (55.0, sampleRate, (int) sampleRate), blockSize);
     ASSERT_TRUE (processor.getEngine().getVoice (0).hasPitch());
+    ASSERT_NE (processor.getEngine().getVoice (0).phase, 0.0);
 
     processor.prepareToPlay (sampleRate, blockSize);
 
     for (const auto v : { 0, 1, 2 })
     {
-        const auto& voice = processor.getEngine().getVoice (v);
-        EXPECT_EQ (voice.getPitch(), 0.0f);
-        EXPECT_EQ (voice.getAmplitude(), 0.0f);
-        EXPECT_EQ (voice.getPhase(), 0.0);
-        EXPECT_EQ (voice.getEnvelope(), 0.0f);
-        EXPECT_EQ (voice.getBandPass().getDesignedPitch(), 0.0f);
+        const auto voice = processor.getEngine().getVoice (v);
+        EXPECT_EQ (voice.pitch, 0.0f);
+        EXPECT_EQ (voice.amplitude, 0.0f);
+        EXPECT_EQ (voice.phase, 0.0);
+        EXPECT_EQ (voice.envelope, 0.0f);
+        EXPECT_EQ (voice.designedPitch, 0.0f);
     }
 }

@@ -1,0 +1,280 @@
+#include "engine/SubVoiceBank.h"
+
+#include "engine/FloatSine.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Math = juce::MathConstants<double>;
+using lanes::broadcast;
+using lanes::Double2;
+using lanes::Float4;
+using lanes::Mask2;
+using lanes::Mask4;
+
+constexpr double bandPassQ = 4.0;
+constexpr float redesignThreshold = 0.005f; // relative pitch move that redesigns the band-pass
+
+constexpr double envelopeAttackSeconds = 0.005;
+constexpr double envelopeReleaseSeconds = 0.08;
+constexpr double targetSmoothingSeconds = 0.03;
+constexpr float gateThreshold = 0.5f;
+
+// A crossing counts once the band has gone below -T and then rises above +T, with T a quarter of
+// the band's envelope: hysteresis against noise near zero.
+constexpr float crossingThresholdRatio = 0.25f;
+
+// The phase is pulled by at most 10 degrees per input period at full amplitude, and up to 80
+// degrees while the voice is silent, so that a fading-in voice locks quickly.
+constexpr double correctionDegreesAtFullAmplitude = 10.0;
+constexpr double extraCorrectionDegreesAtSilence = 70.0;
+
+// Weights of the second and third harmonics that the resonance adds.
+constexpr float secondHarmonicWeight = 0.5f;
+constexpr float thirdHarmonicWeight = 0.3f;
+
+// Voice v's double-precision state is lane v % 2 of pair v / 2.
+constexpr size_t pairOf (int v) { return (size_t) v / 2; }
+constexpr int laneOf (int v) { return v % 2; }
+
+/** The sum of the first three lanes, in lane order, from 0: the order in which one voice after
+    the other would add its share. */
+float sumOfVoices (Float4 values) noexcept
+{
+    return ((0.0f + values[0]) + values[1]) + values[2];
+}
+} // namespace
+
+VoiceBandPassDesign VoiceBandPassDesign::forPitch (float pitch, double sampleRate) noexcept
+{
+    const auto w = Math::twoPi * pitch / sampleRate;
+    const auto alpha = std::sin (w) / (2.0 * bandPassQ);
+    const auto a0 = 1.0 + alpha;
+    return { (float) (alpha / a0), (float) (-alpha / a0), (float) (-2.0 * std::cos (w) / a0), (float) ((1.0 - alpha) / a0) };
+}
+
+SubVoiceBank::SubVoiceBank()
+{
+    prepare (sampleRate);
+}
+
+void SubVoiceBank::prepare (double newSampleRate) noexcept
+{
+    vectorUnit = widestVectorUnit();
+    sampleRate = newSampleRate;
+    attack = onePoleCoefficient (sampleRate, envelopeAttackSeconds);
+    release = onePoleCoefficient (sampleRate, envelopeReleaseSeconds);
+    targetCoefficient = onePoleCoefficient (sampleRate, targetSmoothingSeconds);
+    reset();
+}
+
+void SubVoiceBank::reset() noexcept
+{
+    bandPass.z1 = Float4 {};
+    bandPass.z2 = Float4 {};
+    designedPitches = Float4 {};
+    envelopes = Float4 {};
+    amplitudes = Float4 {};
+    amplitudeSteps = Float4 {};
+    pitches = Float4 {};
+    smoothedTargets = Float4 {};
+    targets = Float4 {};
+    pitched = Mask4 {};
+    flips = Mask4 {};
+    armed = Mask4 {};
+    phases = {};
+    phaseIncrements = {};
+    remainingCorrections = {};
+    correctionSteps = {};
+}
+
+void SubVoiceBank::retune (int v, float pitch, float target) noexcept
+{
+    pitches[v] = pitch;
+    targets[v] = target;
+    pitched[v] = pitch > 0.0f ? -1 : 0;
+    phaseIncrements[pairOf (v)][laneOf (v)] = Math::pi * pitch / sampleRate;
+    amplitudeSteps[v] = (float) (pitch / (2.0 * sampleRate));
+
+    const float designed = designedPitches[v];
+
+    if (designed > 0.0f && std::abs (pitch - designed) < redesignThreshold * designed)
+        return;
+
+    designedPitches[v] = pitch;
+    const auto design = VoiceBandPassDesign::forPitch (pitch, sampleRate);
+    bandPass.b0[v] = design.b0;
+    bandPass.b2[v] = design.b2;
+    bandPass.a1[v] = design.a1;
+    bandPass.a2[v] = design.a2;
+}
+
+SubVoiceBank::Voice SubVoiceBank::getVoice (int v) const noexcept
+{
+    return { pitches[v], targets[v], amplitudes[v], envelopes[v], phases[pairOf (v)][laneOf (v)], designedPitches[v] };
+}
+
+template <bool withHarmonics>
+inline __attribute__ ((always_inline)) void SubVoiceBank::run (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
+{
+    // The state is worked on in local copies, which the compiler keeps in registers.
+    auto band = bandPass;
+    auto envelope = envelopes;
+    auto amplitude = amplitudes;
+    auto smoothedTarget = smoothedTargets;
+    auto armedForCrossing = armed;
+    auto phase = phases;
+    auto remaining = remainingCorrections;
+    auto steps = correctionSteps;
+
+    const auto attackLanes = broadcast (attack);
+    const auto releaseLanes = broadcast (release);
+    const auto one = broadcast (1.0f);
+    const auto twoPi = broadcast (Math::twoPi);
+    const Float4 zero {};
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        // Band-pass and its envelope; the target's smoothing and the gate it opens.
+        const auto y = band.process (detector[k]);
+        const auto rectified = lanes::absolute (y);
+        envelope = envelope + (rectified - envelope) * (rectified > envelope ? attackLanes : releaseLanes);
+        smoothedTarget = smoothedTarget + (targets - smoothedTarget) * targetCoefficient;
+        const Float4 gate = smoothedTarget >= gateThreshold ? one : zero;
+
+        // Positive-going crossings set a new phase correction.
+        const Float4 threshold = crossingThresholdRatio * envelope;
+        const Mask4 below = y < -threshold;
+        const Mask4 crossing = pitched & armedForCrossing & ~below & (y > threshold);
+        armedForCrossing = armedForCrossing | below;
+
+        if (lanes::laneBits (crossing) != 0)
+        {
+            for (int v = 0; v < numVoices; ++v)
+            {
+                if (crossing[v] != 0)
+                {
+                    armedForCrossing[v] = 0;
+                    aimAtCrossing (v, remaining, steps, phase, amplitude);
+                }
+            }
+        }
+
+        // The phase advances by half the pitch and by the correction still due.
+        for (size_t p = 0; p < numPairs; ++p)
+        {
+            const Mask2 correcting = (remaining[p] != 0.0) & (steps[p] != 0.0);
+            const Double2 fullStep = lanes::absolute (steps[p]) >= lanes::absolute (remaining[p]) ? remaining[p] : steps[p];
+            const Double2 correction = correcting ? fullStep : Double2 {};
+            remaining[p] = remaining[p] - correction;
+            phase[p] = phase[p] + (phaseIncrements[p] + correction);
+            phase[p] = phase[p] > twoPi ? phase[p] - twoPi : phase[p];
+        }
+
+        amplitude = amplitude + lanes::clamp (gate - amplitude, -amplitudeSteps, amplitudeSteps);
+
+        // The oscillator: sines computed in double precision, used in single precision.
+        const auto first = floatSine::sinCos (phase[0]);
+        const auto second = floatSine::sinCos (phase[1]);
+        const auto sine = floatSine::roundedLikeTheLibrary (first.sin, second.sin, phase[0], phase[1], pitched);
+        auto output = sine * amplitude;
+
+        if constexpr (withHarmonics)
+        {
+            // sin 2x = 2 sin x cos x and sin 3x = sin x (3 - 4 sin^2 x).
+            const auto secondHarmonic = floatSine::roundedLikeTheLibrary (2.0 * first.sin * first.cos,
+                                                                          2.0 * second.sin * second.cos,
+                                                                          2.0 * phase[0],
+                                                                          2.0 * phase[1],
+                                                                          pitched);
+            const auto thirdHarmonic = floatSine::roundedLikeTheLibrary (first.sin * (3.0 - 4.0 * first.sin * first.sin),
+                                                                         second.sin * (3.0 - 4.0 * second.sin * second.sin),
+                                                                         3.0 * phase[0],
+                                                                         3.0 * phase[1],
+                                                                         pitched);
+            const auto harmonics = secondHarmonicWeight * secondHarmonic + thirdHarmonicWeight * thirdHarmonic;
+            output = output + harmonics * amplitude * harmonicAmount;
+        }
+
+        weightedSums[k] = sumOfVoices (pitched ? output * envelope : zero);
+        weights[k] = sumOfVoices (pitched ? envelope : zero);
+    }
+
+    // Voices without a pitch keep their state untouched.
+    bandPass.z1 = pitched ? band.z1 : bandPass.z1;
+    bandPass.z2 = pitched ? band.z2 : bandPass.z2;
+    envelopes = pitched ? envelope : envelopes;
+    amplitudes = pitched ? amplitude : amplitudes;
+    smoothedTargets = pitched ? smoothedTarget : smoothedTargets;
+    armed = pitched ? armedForCrossing : armed;
+    phases = phase;
+    remainingCorrections = remaining;
+    correctionSteps = steps;
+}
+
+void SubVoiceBank::process (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
+{
+    switch (vectorUnit)
+    {
+        case VectorUnit::avx512:
+            processWithAvx512 (detector, numSamples, harmonicAmount, weightedSums, weights);
+            break;
+        case VectorUnit::avx:
+            processWithAvx (detector, numSamples, harmonicAmount, weightedSums, weights);
+            break;
+        case VectorUnit::sse2:
+            processWithSse2 (detector, numSamples, harmonicAmount, weightedSums, weights);
+            break;
+    }
+}
+
+// One loop, compiled for each unit: with AVX it needs no register copies, with AVX-512 it has
+// room in registers for all the voices' state.
+void SubVoiceBank::processWithSse2 (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
+{
+    if (harmonicAmount > 0.0f)
+        run<true> (detector, numSamples, harmonicAmount, weightedSums, weights);
+    else
+        run<false> (detector, numSamples, harmonicAmount, weightedSums, weights);
+}
+
+__attribute__ ((target ("avx"))) void SubVoiceBank::processWithAvx (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
+{
+    if (harmonicAmount > 0.0f)
+        run<true> (detector, numSamples, harmonicAmount, weightedSums, weights);
+    else
+        run<false> (detector, numSamples, harmonicAmount, weightedSums, weights);
+}
+
+__attribute__ ((target ("avx512f,avx512vl"))) void SubVoiceBank::processWithAvx512 (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
+{
+    if (harmonicAmount > 0.0f)
+        run<true> (detector, numSamples, harmonicAmount, weightedSums, weights);
+    else
+        run<false> (detector, numSamples, harmonicAmount, weightedSums, weights);
+}
+
+void SubVoiceBank::aimAtCrossing (int v, DoublePairs& remaining, DoublePairs& steps, const DoublePairs& currentPhases, Float4 currentAmplitudes) noexcept
+{
+    // Aim the phase at 0 and pi in turn, so that the sub, at half the input's frequency, meets
+    // every second input period at the same phase.
+    const auto aim = flips[v] != 0 ? Math::pi : 0.0;
+    flips[v] = ~flips[v];
+
+    auto error = aim - std::fmod (currentPhases[pairOf (v)][laneOf (v)], Math::twoPi);
+
+    while (error > Math::pi)
+        error -= Math::twoPi;
+
+    while (error < -Math::pi)
+        error += Math::twoPi;
+
+    const auto period = sampleRate / pitches[v];
+    const auto cap = juce::degreesToRadians ((1.0 - currentAmplitudes[v]) * extraCorrectionDegreesAtSilence + correctionDegreesAtFullAmplitude) / period;
+    remaining[pairOf (v)][laneOf (v)] = error;
+    steps[pairOf (v)][laneOf (v)] = std::clamp (error / period, -cap, cap);
+}
