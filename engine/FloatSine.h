@@ -7,7 +7,7 @@
 #include <cstdint>
 
 /** Sines of oscillator phases rounded to single precision, bit for bit as (float) std::sin gives
-    them, mostly without calling it, two pairs of lanes at a time.
+    them, mostly without calling it, four lanes at a time.
 
     A table and short polynomials give the sine in double precision to within 1e-13, harmonics
     included. The C library's sine is within one unit in the last place of a double, so when the
@@ -15,7 +15,7 @@
     both round to the same float. The rare values nearer a boundary take std::sin itself. */
 namespace floatSine
 {
-using lanes::Double2;
+using lanes::Double4;
 using lanes::Float4;
 using lanes::Mask4;
 
@@ -34,14 +34,14 @@ extern const Table table;
 
 struct SinCos
 {
-    Double2 sin, cos;
+    Double4 sin, cos;
 };
 
 /** sin and cos of x for |x| < 64, to within 2e-15. With x = k h + r, h = 2 pi / tableSize and
     |r| <= h / 2: k times the 38-bit head of h is exact and so is its difference with x (they lie
     within a factor of two of each other), so r carries only the error of the tail of h; the
     series of r stop where the terms left out are below 1e-17. */
-inline SinCos sinCos (Double2 x) noexcept
+DORVAN_LANES_INLINE SinCos sinCos (const Double4& x) noexcept
 {
     constexpr double pointsPerRadian = tableSize / 6.283185307179586476925;
     constexpr double stepHead = 0x1.921fb54440000p-6; // 2 pi / tableSize, first 38 bits
@@ -50,25 +50,25 @@ inline SinCos sinCos (Double2 x) noexcept
     // Adding 1.5 * 2^52 rounds to an integer, which then sits in the low bits of the mantissa.
     constexpr double roundingShift = 0x1.8p52;
 
-    const Double2 shifted = x * pointsPerRadian + roundingShift;
-    const Double2 k = shifted - roundingShift;
-    const Double2 r = (x - k * stepHead) - k * stepTail;
-    const Double2 r2 = r * r;
-    const Double2 sinR = r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0));
-    const Double2 cosR = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0)));
+    const Double4 shifted = x * pointsPerRadian + roundingShift;
+    const Double4 k = shifted - roundingShift;
+    const Double4 r = (x - k * stepHead) - k * stepTail;
+    const Double4 r2 = r * r;
+    const Double4 sinR = r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0));
+    const Double4 cosR = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0)));
 
-    const auto index = (lanes::Mask2) shifted & (tableSize - 1);
-    const Double2 sinK { table.sin[(size_t) index[0]], table.sin[(size_t) index[1]] };
-    const Double2 cosK { table.cos[(size_t) index[0]], table.cos[(size_t) index[1]] };
+    const auto index = (lanes::DoubleMask4) shifted & (tableSize - 1);
+    const Double4 sinK { table.sin[(size_t) index[0]], table.sin[(size_t) index[1]], table.sin[(size_t) index[2]], table.sin[(size_t) index[3]] };
+    const Double4 cosK { table.cos[(size_t) index[0]], table.cos[(size_t) index[1]], table.cos[(size_t) index[2]], table.cos[(size_t) index[3]] };
     return { sinK * cosR + cosK * sinR, cosK * cosR - sinK * sinR };
 }
 
-/** Approximations of sin x in four lanes (two pairs), rounded to float exactly as the C library's
-    sine of x would be, in the lanes that are wanted; the others are left as they round. */
-inline Float4 roundedLikeTheLibrary (Double2 first, Double2 second, Double2 xFirst, Double2 xSecond, Mask4 wanted) noexcept
+/** Approximations of sin x in four lanes, rounded to float exactly as the C library's sine of x
+    would be, in the lanes that are wanted; the others are left as they round. */
+DORVAN_LANES_INLINE Float4 roundedLikeTheLibrary (const Double4& approximation, const Double4& x, Mask4 wanted) noexcept
 {
-    const auto low = lanes::toFloat (first - tolerance, second - tolerance);
-    const auto high = lanes::toFloat (first + tolerance, second + tolerance);
+    const auto low = lanes::toFloat (approximation - tolerance);
+    const auto high = lanes::toFloat (approximation + tolerance);
     const auto unsure = lanes::laneBits (wanted & ~(low == high));
 
     if (unsure == 0)
@@ -78,7 +78,7 @@ inline Float4 roundedLikeTheLibrary (Double2 first, Double2 second, Double2 xFir
 
     for (int lane = 0; lane < 4; ++lane)
         if ((unsure >> lane) & 1)
-            result[lane] = (float) std::sin (lane < 2 ? xFirst[lane] : xSecond[lane - 2]);
+            result[lane] = (float) std::sin (x[lane]);
 
     return result;
 }

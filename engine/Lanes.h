@@ -4,16 +4,22 @@
 
 #include <cstdint>
 
-/** Four single-precision lanes and pairs of double-precision lanes (GCC vector types, which the
-    compiler maps onto SSE2), with the few operations that the side-by-side voices need. Every
-    operation is the IEEE operation of its scalar counterpart, lane by lane, so the lanes compute
-    exactly what scalar code computes. */
+/** Four lanes of single and of double precision (GCC vector types: the compiler maps them onto
+    the vector unit of the function that uses them, four doubles onto two SSE2 registers or one
+    AVX register), with the few operations that the side-by-side voices need. Every operation is
+    the IEEE operation of its scalar counterpart, lane by lane, so the lanes compute exactly what
+    scalar code computes.
+
+    Four doubles are passed by reference and used only in functions that are always inlined, so
+    that no function has them in its calling convention. */
 namespace lanes
 {
 using Float4 = float __attribute__ ((vector_size (16)));
 using Mask4 = int32_t __attribute__ ((vector_size (16)));
-using Double2 = double __attribute__ ((vector_size (16)));
-using Mask2 = int64_t __attribute__ ((vector_size (16)));
+using Double4 = double __attribute__ ((vector_size (32)));
+using DoubleMask4 = int64_t __attribute__ ((vector_size (32)));
+
+#define DORVAN_LANES_INLINE inline __attribute__ ((always_inline))
 
 // Wider float lanes, only for code compiled for AVX and AVX-512.
 using Float8 = float __attribute__ ((vector_size (32)));
@@ -24,20 +30,22 @@ inline Float4 broadcast (float x) noexcept
     return Float4 { x, x, x, x };
 }
 
-inline Double2 broadcast (double x) noexcept
-{
-    return Double2 { x, x };
-}
-
 /** std::abs: the sign bit cleared. */
 inline Float4 absolute (Float4 x) noexcept
 {
     return (Float4) ((Mask4) x & 0x7fffffff);
 }
 
-inline Double2 absolute (Double2 x) noexcept
+/** Set where |a| >= |b|, lane by lane. */
+struct MagnitudeComparison
 {
-    return (Double2) ((Mask2) x & 0x7fffffffffffffff);
+    DoubleMask4 atLeast;
+};
+
+DORVAN_LANES_INLINE MagnitudeComparison compareMagnitudes (const Double4& a, const Double4& b) noexcept
+{
+    constexpr int64_t magnitudeBits = 0x7fffffffffffffff;
+    return { (Double4) ((DoubleMask4) a & magnitudeBits) >= (Double4) ((DoubleMask4) b & magnitudeBits) };
 }
 
 /** std::clamp (v, low, high) for low <= high, with its result in every case (signed zeros and
@@ -48,10 +56,10 @@ inline Float4 clamp (Float4 v, Float4 low, Float4 high) noexcept
     return high < atLeastLow ? high : atLeastLow;
 }
 
-/** Two pairs of doubles rounded to four floats, as (float) does each. */
-inline Float4 toFloat (Double2 first, Double2 second) noexcept
+/** Four doubles rounded to four floats, as (float) does each. */
+DORVAN_LANES_INLINE Float4 toFloat (const Double4& x) noexcept
 {
-    return (Float4) _mm_movelh_ps (_mm_cvtpd_ps ((__m128d) first), _mm_cvtpd_ps ((__m128d) second));
+    return __builtin_convertvector(x, Float4);
 }
 
 /** Bit n set when lane n of the mask is set. */

@@ -45,12 +45,14 @@ float OutputStage::logCosh (float y) noexcept
 
 OutputStage::OutputStage()
 {
-    prepare (48000.0);
+    prepare (48000.0, 1);
     reset ({});
 }
 
-void OutputStage::prepare (double sampleRate) noexcept
+void OutputStage::prepare (double sampleRate, int maxChunkLength)
 {
+    rows.setSize (numRows, std::max (1, maxChunkLength));
+
     subGain.reset (rampLengthSamples (sampleRate, subGainRampSeconds));
     outputGain.reset (rampLengthSamples (sampleRate, outputGainRampSeconds));
     clipAmount.reset (rampLengthSamples (sampleRate, clipAmountRampSeconds));
@@ -77,61 +79,114 @@ void OutputStage::setTargets (const ParameterSnapshot& values) noexcept
 
 float OutputStage::process (juce::AudioBuffer<float>& chunk, const float* sub, bool subSolo) noexcept
 {
-    jassert (chunk.getNumChannels() <= maxChannels);
+    jassert (chunk.getNumChannels() <= maxChannels && chunk.getNumSamples() <= rows.getNumSamples());
 
-    auto* const* channels = chunk.getArrayOfWritePointers();
+    // Per sample and channel the stage takes the smoothed controls, the input y, the clip with
+    // its antiderivatives, the output gain and the crossfade, in this order. The antiderivatives
+    // of the whole chunk are worked out in one pass between the others: each depends on its own
+    // sample alone, so their library calls overlap instead of waiting one for the other.
+    const auto peak = advanceControls (sub, subSolo, chunk);
+    workOutAntiderivatives (std::min (maxChannels, chunk.getNumChannels()), chunk.getNumSamples());
+    clipGainAndCrossfade (chunk);
+    return peak;
+}
+
+float OutputStage::advanceControls (const float* sub, bool subSolo, const juce::AudioBuffer<float>& chunk) noexcept
+{
     const auto numChannels = std::min (maxChannels, chunk.getNumChannels());
+    auto* outputGains = rows.getWritePointer (outputGainRow);
+    auto* clips = rows.getWritePointer (clipRow);
+    auto* powers = rows.getWritePointer (powerRow);
     auto peak = 0.0f;
 
     for (int k = 0; k < chunk.getNumSamples(); ++k)
     {
         const auto g = subGain.getNextValue();
-        const auto o = outputGain.getNextValue();
-        const auto q = clipAmount.getNextValue();
-        const auto p = power.getNextValue();
+        outputGains[k] = outputGain.getNextValue();
+        clips[k] = clipAmount.getNextValue();
+        powers[k] = power.getNextValue();
 
         const auto s = g * sub[k];
         peak = std::max (peak, std::abs (s));
 
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto x = channels[ch][k];
-            const auto y = subSolo ? s : x + s;
-            channels[ch][k] = crossfade (x, clipAndGain (clipMemory[(size_t) ch], y, q, o), p);
-        }
+            rows.getWritePointer (firstInputRow + ch)[k] = subSolo ? s : chunk.getReadPointer (ch)[k] + s;
     }
 
     return peak;
 }
 
-float OutputStage::clipAndGain (ClipMemory& memory, float y, float clip, float gain) noexcept
+void OutputStage::workOutAntiderivatives (int numChannels, int numSamples) noexcept
 {
-    if (clip > 0.0f)
-        return gain * (y + clip * (meanTanh (memory, y) - y));
+    // Wherever the clip is on for a sample or for the next one, which takes this one as its
+    // previous input.
+    const auto* clips = rows.getReadPointer (clipRow);
 
-    memory.remember (y);
-    return gain * y;
+    for (int k = 0; k < numSamples; ++k)
+    {
+        if (! (clips[k] > 0.0f || (k + 1 < numSamples && clips[k + 1] > 0.0f)))
+            continue;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            rows.getWritePointer (firstAntiderivativeRow + ch)[k] = antiderivative (rows.getReadPointer (firstInputRow + ch)[k]);
+    }
 }
 
-float OutputStage::meanTanh (ClipMemory& memory, float y) noexcept
+void OutputStage::clipGainAndCrossfade (juce::AudioBuffer<float>& chunk) noexcept
 {
-    // Antiderivative anti-aliasing: (F (y) - F (x)) / (y - x) with F = ln cosh.
-    const auto d = y - memory.previousInput;
+    const auto numSamples = chunk.getNumSamples();
+    const auto* outputGains = rows.getReadPointer (outputGainRow);
+    const auto* clips = rows.getReadPointer (clipRow);
+    const auto* powers = rows.getReadPointer (powerRow);
 
-    if (! (std::abs (d) > smallestClipStep))
+    if (numSamples == 0)
+        return;
+
+    for (int ch = 0; ch < std::min (maxChannels, chunk.getNumChannels()); ++ch)
     {
-        const auto midpoint = (y + memory.previousInput) / 2.0f;
-        memory.remember (y);
-        return std::tanh (midpoint);
+        const auto* inputs = rows.getReadPointer (firstInputRow + ch);
+        const auto* antiderivatives = rows.getReadPointer (firstAntiderivativeRow + ch);
+        auto* samples = chunk.getWritePointer (ch);
+        auto previous = clipMemory[(size_t) ch].previousInput;
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto y = inputs[k];
+            const auto o = outputGains[k];
+            const auto q = clips[k];
+            auto out = o * y;
+
+            if (q > 0.0f)
+            {
+                // Antiderivative anti-aliasing: (F (y) - F (x)) / (y - x) with F = ln cosh, or
+                // tanh of the midpoint where the quotient would lose its precision.
+                const auto d = y - previous;
+                const auto meanTanh = std::abs (d) > smallestClipStep
+                                          ? (antiderivatives[k] - (k == 0 ? previousAntiderivative (ch) : antiderivatives[k - 1])) / d
+                                          : std::tanh ((y + previous) / 2.0f);
+                out = o * (y + q * (meanTanh - y));
+            }
+
+            samples[k] = crossfade (samples[k], out, powers[k]);
+            previous = y;
+        }
+
+        // The last antiderivative was worked out when the clip was on for the last sample.
+        clipMemory[(size_t) ch] = { inputs[numSamples - 1], antiderivatives[numSamples - 1], clips[numSamples - 1] > 0.0f };
     }
+}
+
+float OutputStage::previousAntiderivative (int channel) noexcept
+{
+    auto& memory = clipMemory[(size_t) channel];
 
     if (! memory.antiderivativeKnown)
+    {
         memory.previousAntiderivative = antiderivative (memory.previousInput);
+        memory.antiderivativeKnown = true;
+    }
 
-    const auto current = antiderivative (y);
-    const auto mean = (current - memory.previousAntiderivative) / d;
-    memory = { y, current, true };
-    return mean;
+    return memory.previousAntiderivative;
 }
 
 float OutputStage::antiderivative (float y) noexcept

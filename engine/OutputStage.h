@@ -28,8 +28,9 @@ public:
 
     OutputStage();
 
-    /** Sets the ramp lengths for the rate; the values stay. */
-    void prepare (double sampleRate) noexcept;
+    /** Sets the ramp lengths for the rate, the values staying, and sizes the stage's working
+        rows for chunks of up to maxChunkLength samples. */
+    void prepare (double sampleRate, int maxChunkLength);
 
     /** Clears the clip memory and snaps every smoothed value to the given parameters. */
     void reset (const ParameterSnapshot& values) noexcept;
@@ -38,24 +39,18 @@ public:
     void setTargets (const ParameterSnapshot& values) noexcept;
 
     /** Writes the chunk's channels in place from their guarded input and the sub signal; returns
-        the largest absolute gained sub sample. */
+        the largest absolute gained sub sample. The chunk is at most as long as prepared. */
     float process (juce::AudioBuffer<float>& chunk, const float* sub, bool subSolo) noexcept;
 
 private:
-    // The antiderivative of the previous input is worked out only when the clip needs it: it
-    // is a function of the previous input alone, so working it out late gives the same value.
+    // What one channel remembers between chunks. Its antiderivative is worked out only when the
+    // clip needs it: it is a function of the previous input alone, so working it out late gives
+    // the same value.
     struct ClipMemory
     {
         float previousInput = 0.0f;
         float previousAntiderivative = 0.0f;
         bool antiderivativeKnown = true;
-
-        /** y becomes the previous input; its antiderivative waits until a later step needs it. */
-        void remember (float y) noexcept
-        {
-            previousInput = y;
-            antiderivativeKnown = false;
-        }
     };
 
     // ln cosh of the last magnitude it was asked for: a stereo sample whose channels carry the
@@ -66,16 +61,27 @@ private:
         float value = 0.0f;
     };
 
-    float clipAndGain (ClipMemory& memory, float y, float clip, float gain) noexcept;
+    // The chunk, sample by sample: the smoothed controls, and per channel the clip stage's input
+    // and, where the clip may need it, its antiderivative.
+    enum Row
+    {
+        outputGainRow,
+        clipRow,
+        powerRow,
+        firstInputRow,
+        firstAntiderivativeRow = firstInputRow + maxChannels,
+        numRows = firstAntiderivativeRow + maxChannels
+    };
 
-    /** The mean of tanh between the previous input and y (tanh of their midpoint when they are
-        too close for the quotient); y becomes the previous input. */
-    float meanTanh (ClipMemory& memory, float y) noexcept;
-
+    float advanceControls (const float* sub, bool subSolo, const juce::AudioBuffer<float>& chunk) noexcept;
+    void workOutAntiderivatives (int numChannels, int numSamples) noexcept;
+    void clipGainAndCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
+    float previousAntiderivative (int channel) noexcept;
     float antiderivative (float y) noexcept;
     static float crossfade (float dry, float processed, float powerLevel) noexcept;
 
     std::array<ClipMemory, maxChannels> clipMemory {};
     LogCoshMemo logCoshMemo;
     juce::SmoothedValue<float> subGain, outputGain, clipAmount, power;
+    juce::AudioBuffer<float> rows { numRows, 1 };
 };

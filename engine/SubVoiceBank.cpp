@@ -11,9 +11,9 @@ namespace
 {
 using Math = juce::MathConstants<double>;
 using lanes::broadcast;
-using lanes::Double2;
+using lanes::Double4;
+using lanes::DoubleMask4;
 using lanes::Float4;
-using lanes::Mask2;
 using lanes::Mask4;
 
 constexpr double bandPassQ = 4.0;
@@ -36,10 +36,6 @@ constexpr double extraCorrectionDegreesAtSilence = 70.0;
 // Weights of the second and third harmonics that the resonance adds.
 constexpr float secondHarmonicWeight = 0.5f;
 constexpr float thirdHarmonicWeight = 0.3f;
-
-// Voice v's double-precision state is lane v % 2 of pair v / 2.
-constexpr size_t pairOf (int v) { return (size_t) v / 2; }
-constexpr int laneOf (int v) { return v % 2; }
 
 /** The sum of the first three lanes, in lane order, from 0: the order in which one voice after
     the other would add its share. */
@@ -86,18 +82,23 @@ void SubVoiceBank::reset() noexcept
     pitched = Mask4 {};
     flips = Mask4 {};
     armed = Mask4 {};
-    phases = {};
-    phaseIncrements = {};
-    remainingCorrections = {};
-    correctionSteps = {};
+    phases = Double4 {};
+    phaseIncrements = Double4 {};
+    remainingCorrections = Double4 {};
+    correctionSteps = Double4 {};
 }
 
 void SubVoiceBank::retune (int v, float pitch, float target) noexcept
 {
-    pitches[v] = pitch;
     targets[v] = target;
+
+    // Results change only at an analysis, but are handed over at every decimated step.
+    if (pitch == pitches[v])
+        return;
+
+    pitches[v] = pitch;
     pitched[v] = pitch > 0.0f ? -1 : 0;
-    phaseIncrements[pairOf (v)][laneOf (v)] = Math::pi * pitch / sampleRate;
+    phaseIncrements[v] = Math::pi * pitch / sampleRate;
     amplitudeSteps[v] = (float) (pitch / (2.0 * sampleRate));
 
     const float designed = designedPitches[v];
@@ -115,11 +116,25 @@ void SubVoiceBank::retune (int v, float pitch, float target) noexcept
 
 SubVoiceBank::Voice SubVoiceBank::getVoice (int v) const noexcept
 {
-    return { pitches[v], targets[v], amplitudes[v], envelopes[v], phases[pairOf (v)][laneOf (v)], designedPitches[v] };
+    return { pitches[v], targets[v], amplitudes[v], envelopes[v], phases[v], designedPitches[v] };
 }
 
 template <bool withHarmonics>
 inline __attribute__ ((always_inline)) void SubVoiceBank::run (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
+{
+    // Each stretch runs in two passes: the voices' state sample by sample, then the oscillators,
+    // whose samples do not depend on each other, so that the processor overlaps their long chains
+    // of arithmetic.
+    for (int start = 0; start < numSamples; start += maxStretch)
+    {
+        const auto length = std::min (maxStretch, numSamples - start);
+        Stretch stretch;
+        advanceState (detector + start, length, stretch);
+        sumOscillators<withHarmonics> (stretch, length, harmonicAmount, weightedSums + start, weights + start);
+    }
+}
+
+inline __attribute__ ((always_inline)) void SubVoiceBank::advanceState (const float* detector, int numSamples, Stretch& stretch) noexcept
 {
     // The state is worked on in local copies, which the compiler keeps in registers.
     auto band = bandPass;
@@ -134,7 +149,6 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::run (const float* dete
     const auto attackLanes = broadcast (attack);
     const auto releaseLanes = broadcast (release);
     const auto one = broadcast (1.0f);
-    const auto twoPi = broadcast (Math::twoPi);
     const Float4 zero {};
 
     for (int k = 0; k < numSamples; ++k)
@@ -159,49 +173,26 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::run (const float* dete
                 if (crossing[v] != 0)
                 {
                     armedForCrossing[v] = 0;
-                    aimAtCrossing (v, remaining, steps, phase, amplitude);
+                    const auto correction = aimAtCrossing (v, phase[v], amplitude[v]);
+                    remaining[v] = correction.remaining;
+                    steps[v] = correction.step;
                 }
             }
         }
 
         // The phase advances by half the pitch and by the correction still due.
-        for (size_t p = 0; p < numPairs; ++p)
-        {
-            const Mask2 correcting = (remaining[p] != 0.0) & (steps[p] != 0.0);
-            const Double2 fullStep = lanes::absolute (steps[p]) >= lanes::absolute (remaining[p]) ? remaining[p] : steps[p];
-            const Double2 correction = correcting ? fullStep : Double2 {};
-            remaining[p] = remaining[p] - correction;
-            phase[p] = phase[p] + (phaseIncrements[p] + correction);
-            phase[p] = phase[p] > twoPi ? phase[p] - twoPi : phase[p];
-        }
+        const DoubleMask4 correcting = (remaining != 0.0) & (steps != 0.0);
+        const Double4 fullStep = lanes::compareMagnitudes (steps, remaining).atLeast ? remaining : steps;
+        const Double4 correction = correcting ? fullStep : Double4 {};
+        remaining = remaining - correction;
+        phase = phase + (phaseIncrements + correction);
+        phase = phase > Math::twoPi ? phase - Math::twoPi : phase;
 
         amplitude = amplitude + lanes::clamp (gate - amplitude, -amplitudeSteps, amplitudeSteps);
 
-        // The oscillator: sines computed in double precision, used in single precision.
-        const auto first = floatSine::sinCos (phase[0]);
-        const auto second = floatSine::sinCos (phase[1]);
-        const auto sine = floatSine::roundedLikeTheLibrary (first.sin, second.sin, phase[0], phase[1], pitched);
-        auto output = sine * amplitude;
-
-        if constexpr (withHarmonics)
-        {
-            // sin 2x = 2 sin x cos x and sin 3x = sin x (3 - 4 sin^2 x).
-            const auto secondHarmonic = floatSine::roundedLikeTheLibrary (2.0 * first.sin * first.cos,
-                                                                          2.0 * second.sin * second.cos,
-                                                                          2.0 * phase[0],
-                                                                          2.0 * phase[1],
-                                                                          pitched);
-            const auto thirdHarmonic = floatSine::roundedLikeTheLibrary (first.sin * (3.0 - 4.0 * first.sin * first.sin),
-                                                                         second.sin * (3.0 - 4.0 * second.sin * second.sin),
-                                                                         3.0 * phase[0],
-                                                                         3.0 * phase[1],
-                                                                         pitched);
-            const auto harmonics = secondHarmonicWeight * secondHarmonic + thirdHarmonicWeight * thirdHarmonic;
-            output = output + harmonics * amplitude * harmonicAmount;
-        }
-
-        weightedSums[k] = sumOfVoices (pitched ? output * envelope : zero);
-        weights[k] = sumOfVoices (pitched ? envelope : zero);
+        stretch.phases[k] = phase;
+        stretch.amplitudes[k] = amplitude;
+        stretch.envelopes[k] = envelope;
     }
 
     // Voices without a pitch keep their state untouched.
@@ -214,6 +205,34 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::run (const float* dete
     phases = phase;
     remainingCorrections = remaining;
     correctionSteps = steps;
+}
+
+template <bool withHarmonics>
+inline __attribute__ ((always_inline)) void SubVoiceBank::sumOscillators (const Stretch& stretch, int numSamples, float harmonicAmount, float* weightedSums, float* weights) const noexcept
+{
+    const Float4 zero {};
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        // Sines computed in double precision, used in single precision.
+        const auto& phase = stretch.phases[k];
+        const auto amplitude = stretch.amplitudes[k];
+        const auto sines = floatSine::sinCos (phase);
+        auto output = floatSine::roundedLikeTheLibrary (sines.sin, phase, pitched) * amplitude;
+
+        if constexpr (withHarmonics)
+        {
+            // sin 2x = 2 sin x cos x and sin 3x = sin x (3 - 4 sin^2 x).
+            const auto secondHarmonic = floatSine::roundedLikeTheLibrary (2.0 * sines.sin * sines.cos, 2.0 * phase, pitched);
+            const auto thirdHarmonic = floatSine::roundedLikeTheLibrary (sines.sin * (3.0 - 4.0 * sines.sin * sines.sin), 3.0 * phase, pitched);
+            const auto harmonics = secondHarmonicWeight * secondHarmonic + thirdHarmonicWeight * thirdHarmonic;
+            output = output + harmonics * amplitude * harmonicAmount;
+        }
+
+        const auto envelope = stretch.envelopes[k];
+        weightedSums[k] = sumOfVoices (pitched ? output * envelope : zero);
+        weights[k] = sumOfVoices (pitched ? envelope : zero);
+    }
 }
 
 void SubVoiceBank::process (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
@@ -258,14 +277,14 @@ __attribute__ ((target ("avx512f,avx512vl"))) void SubVoiceBank::processWithAvx5
         run<false> (detector, numSamples, harmonicAmount, weightedSums, weights);
 }
 
-void SubVoiceBank::aimAtCrossing (int v, DoublePairs& remaining, DoublePairs& steps, const DoublePairs& currentPhases, Float4 currentAmplitudes) noexcept
+SubVoiceBank::Correction SubVoiceBank::aimAtCrossing (int v, double phase, float amplitude) noexcept
 {
     // Aim the phase at 0 and pi in turn, so that the sub, at half the input's frequency, meets
     // every second input period at the same phase.
     const auto aim = flips[v] != 0 ? Math::pi : 0.0;
     flips[v] = ~flips[v];
 
-    auto error = aim - std::fmod (currentPhases[pairOf (v)][laneOf (v)], Math::twoPi);
+    auto error = aim - std::fmod (phase, Math::twoPi);
 
     while (error > Math::pi)
         error -= Math::twoPi;
@@ -274,7 +293,6 @@ void SubVoiceBank::aimAtCrossing (int v, DoublePairs& remaining, DoublePairs& st
         error += Math::twoPi;
 
     const auto period = sampleRate / pitches[v];
-    const auto cap = juce::degreesToRadians ((1.0 - currentAmplitudes[v]) * extraCorrectionDegreesAtSilence + correctionDegreesAtFullAmplitude) / period;
-    remaining[pairOf (v)][laneOf (v)] = error;
-    steps[pairOf (v)][laneOf (v)] = std::clamp (error / period, -cap, cap);
+    const auto cap = juce::degreesToRadians ((1.0 - amplitude) * extraCorrectionDegreesAtSilence + correctionDegreesAtFullAmplitude) / period;
+    return { error, std::clamp (error / period, -cap, cap) };
 }

@@ -81,20 +81,38 @@ public:
 private:
     using Float4 = lanes::Float4;
     using Mask4 = lanes::Mask4;
-    using Double2 = lanes::Double2;
-
-    // The double-precision state comes in two pairs of lanes: voices 0 and 1, then voice 2.
-    static constexpr int numPairs = 2;
-    using DoublePairs = std::array<Double2, numPairs>;
+    using Double4 = lanes::Double4;
 
     void processWithSse2 (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept;
     void processWithAvx (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept;
     void processWithAvx512 (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept;
 
+    // The state after each sample of a stretch, for the oscillators.
+    static constexpr int maxStretch = 32;
+
+    struct Stretch
+    {
+        Double4 phases[maxStretch];
+        Float4 amplitudes[maxStretch];
+        Float4 envelopes[maxStretch];
+    };
+
     template <bool withHarmonics>
     void run (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept;
 
-    void aimAtCrossing (int v, DoublePairs& remaining, DoublePairs& steps, const DoublePairs& currentPhases, Float4 currentAmplitudes) noexcept;
+    void advanceState (const float* detector, int numSamples, Stretch& stretch) noexcept;
+
+    template <bool withHarmonics>
+    void sumOscillators (const Stretch& stretch, int numSamples, float harmonicAmount, float* weightedSums, float* weights) const noexcept;
+
+    /** A phase correction: what is still to apply, and how much per sample. */
+    struct Correction
+    {
+        double remaining, step;
+    };
+
+    /** At a positive-going crossing of voice v's band, with its phase and amplitude then. */
+    Correction aimAtCrossing (int v, double phase, float amplitude) noexcept;
 
     VectorUnit vectorUnit = VectorUnit::sse2;
     double sampleRate = 48000.0;
@@ -111,8 +129,8 @@ private:
     Mask4 pitched {};
     Mask4 flips {}; // the next crossing aims at pi when set, at 0 when not
     Mask4 armed {}; // the band has gone below -threshold since the last positive crossing
-    DoublePairs phases {};
-    DoublePairs phaseIncrements {}; // per sample, from the pitch at retune: half the pitch
-    DoublePairs remainingCorrections {};
-    DoublePairs correctionSteps {};
+    Double4 phases {};
+    Double4 phaseIncrements {}; // per sample, from the pitch at retune: half the pitch
+    Double4 remainingCorrections {};
+    Double4 correctionSteps {};
 };

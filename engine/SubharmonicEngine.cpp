@@ -43,7 +43,7 @@ void SubharmonicEngine::prepare (double newSampleRate, int blockSize)
     reset();
 }
 
-void SubharmonicEngine::setSampleRate (double newSampleRate) noexcept
+void SubharmonicEngine::setSampleRate (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
@@ -59,7 +59,7 @@ void SubharmonicEngine::setSampleRate (double newSampleRate) noexcept
     voices.prepare (sampleRate);
 
     peakFilter.prepare (sampleRate);
-    outputStage.prepare (sampleRate);
+    outputStage.prepare (sampleRate, subBuffer.getNumSamples());
 }
 
 void SubharmonicEngine::reset() noexcept
@@ -125,29 +125,30 @@ float SubharmonicEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     auto* sub = subBuffer.getWritePointer (0);
 
     // Each sample passes the detector, the decimated step when it is due, the voices and the mix
-    // in this order. No later stage feeds an earlier one within the chunk, so each runs over the
-    // samples in turn: the detector and the low band's envelope over the whole chunk, then the
-    // voices and the mix over each stretch between two decimated steps.
-    for (int k = 0; k < numSamples; ++k)
-    {
-        detected[k] = detector.process (0.5f * (x0[k] + x1[k]));
-        globalEnvelope.process (std::abs (detected[k]));
-        lowBandEnvelope[k] = globalEnvelope.value;
-    }
-
+    // in this order. No later stage feeds an earlier one, so within each stretch between two
+    // decimated steps each stage runs over the stretch in turn; the stretches are short, so the
+    // processor overlaps the detector's and filters' recursions with the voices' work.
     for (int start = 0; start < numSamples;)
     {
+        const auto end = start + std::min (numSamples - start, decimation - decimationCounter);
+
+        for (int k = start; k < end; ++k)
+        {
+            detected[k] = detector.process (0.5f * (x0[k] + x1[k]));
+            globalEnvelope.process (std::abs (detected[k]));
+            lowBandEnvelope[k] = globalEnvelope.value;
+        }
+
         if (decimationCounter == 0)
             decimatedStep (detected[start], resonance);
 
-        const auto length = std::min (numSamples - start, decimation - decimationCounter);
-        voices.process (detected + start, length, resonance.harmonicAmount, weightedSums + start, totalWeights + start);
+        voices.process (detected + start, end - start, resonance.harmonicAmount, weightedSums + start, totalWeights + start);
 
-        for (int k = start; k < start + length; ++k)
+        for (int k = start; k < end; ++k)
             sub[k] = peakFilter.process (mix (weightedSums[k], totalWeights[k], lowBandEnvelope[k]));
 
-        decimationCounter = (decimationCounter + length) % decimation;
-        start += length;
+        decimationCounter = (decimationCounter + end - start) % decimation;
+        start = end;
     }
 
     replaceNonFiniteWithZero (sub, numSamples);

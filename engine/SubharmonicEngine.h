@@ -53,7 +53,7 @@ public:
     ParameterSnapshot snapshot;
 
 private:
-    void setSampleRate (double newSampleRate) noexcept;
+    void setSampleRate (double newSampleRate);
     float processChunk (juce::AudioBuffer<float>& chunk) noexcept;
     void decimatedStep (float detectorSample, const ResonanceAmounts& resonance) noexcept;
     float mix (float weightedSum, float totalWeight, float lowBandEnvelope) const noexcept;

@@ -16,12 +16,11 @@ const lanes::Mask4 allLanes { -1, -1, -1, -1 };
 /** Checks sin x, sin 2x and sin 3x of four phases, as the voices compute them. */
 ::testing::AssertionResult roundsLikeTheLibrary (const double (&x)[4])
 {
-    const lanes::Double2 first { x[0], x[1] }, second { x[2], x[3] };
-    const auto a = floatSine::sinCos (first);
-    const auto b = floatSine::sinCos (second);
-    const auto sine = floatSine::roundedLikeTheLibrary (a.sin, b.sin, first, second, allLanes);
-    const auto twice = floatSine::roundedLikeTheLibrary (2.0 * a.sin * a.cos, 2.0 * b.sin * b.cos, 2.0 * first, 2.0 * second, allLanes);
-    const auto thrice = floatSine::roundedLikeTheLibrary (a.sin * (3.0 - 4.0 * a.sin * a.sin), b.sin * (3.0 - 4.0 * b.sin * b.sin), 3.0 * first, 3.0 * second, allLanes);
+    const lanes::Double4 phases { x[0], x[1], x[2], x[3] };
+    const auto s = floatSine::sinCos (phases);
+    const auto sine = floatSine::roundedLikeTheLibrary (s.sin, phases, allLanes);
+    const auto twice = floatSine::roundedLikeTheLibrary (2.0 * s.sin * s.cos, 2.0 * phases, allLanes);
+    const auto thrice = floatSine::roundedLikeTheLibrary (s.sin * (3.0 - 4.0 * s.sin * s.sin), 3.0 * phases, allLanes);
 
     for (int lane = 0; lane < 4; ++lane)
     {

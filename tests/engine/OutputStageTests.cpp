@@ -10,6 +10,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int ramp20ms = 960;
 constexpr int ramp15ms = 720;
+constexpr int longestRun = 4096;
 
 /** An output stage with a stereo chunk of constant input and a constant sub signal. */
 struct StageRun
@@ -20,7 +21,7 @@ struct StageRun
     explicit StageRun (ParameterSnapshot initial = {}) :
         values (initial)
     {
-        stage.prepare (sampleRate);
+        stage.prepare (sampleRate, longestRun);
         stage.reset (values);
     }
 
