@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 /** One second-order section in transposed direct form II, run in single precision. Designs are
     computed in double precision by their owners and stored here as float. */
 struct Biquad
@@ -31,3 +34,28 @@ struct Biquad
         return y;
     }
 };
+
+/** Runs biquads in cascade over a block in place, sample by sample, with their state held in
+    locals: writes to the block could otherwise alias the state, which would then go through
+    memory at every sample. */
+template <size_t numSections>
+void processInCascade (std::array<Biquad, numSections>& sections, float* samples, int numSamples) noexcept
+{
+    auto local = sections;
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        auto x = samples[k];
+
+        for (auto& section : local)
+            x = section.process (x);
+
+        samples[k] = x;
+    }
+
+    for (size_t i = 0; i < numSections; ++i)
+    {
+        sections[i].z1 = local[i].z1;
+        sections[i].z2 = local[i].z2;
+    }
+}

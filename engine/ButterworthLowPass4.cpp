@@ -32,8 +32,8 @@ void ButterworthLowPass4::prepare (double newSampleRate, float initialCutoff) no
 
 void ButterworthLowPass4::reset() noexcept
 {
-    stage1.reset();
-    stage2.reset();
+    for (auto& stage : stages)
+        stage.reset();
 }
 
 void ButterworthLowPass4::setCutoff (float frequency, bool force) noexcept
@@ -50,6 +50,6 @@ void ButterworthLowPass4::design() noexcept
     const auto w = juce::MathConstants<double>::twoPi * cutoff / sampleRate;
     const auto cw = std::cos (w);
     const auto sw = std::sin (w);
-    designLowPassSection (stage1, cw, sw, stage1Q);
-    designLowPassSection (stage2, cw, sw, stage2Q);
+    designLowPassSection (stages[0], cw, sw, stage1Q);
+    designLowPassSection (stages[1], cw, sw, stage2Q);
 }

@@ -2,6 +2,8 @@
 
 #include "engine/Biquad.h"
 
+#include <array>
+
 /** Fourth-order Butterworth low-pass: two biquads in cascade, designed in double precision and
     run in single precision. It feeds the pitch tracker and the sub voices. */
 class ButterworthLowPass4
@@ -16,14 +18,17 @@ public:
         of less than 0.01 Hz leaves the design alone. */
     void setCutoff (float frequency, bool force) noexcept;
 
-    float process (float x) noexcept { return stage2.process (stage1.process (x)); }
+    float process (float x) noexcept { return stages[1].process (stages[0].process (x)); }
+
+    /** Filters a block in place. */
+    void process (float* samples, int numSamples) noexcept { processInCascade (stages, samples, numSamples); }
 
     float getCutoff() const noexcept { return cutoff; }
 
 private:
     void design() noexcept;
 
-    Biquad stage1, stage2;
+    std::array<Biquad, 2> stages; // the pole pair nearer the axis first
     double sampleRate = 48000.0;
     float cutoff = 350.0f;
 };

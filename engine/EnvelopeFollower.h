@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 /** The coefficient of a one-pole follower with time constant t seconds at the given rate,
     1 - e^(-1 / (rate * t)), in single precision. */
 float onePoleCoefficient (double sampleRate, double seconds) noexcept;
@@ -26,4 +28,18 @@ struct EnvelopeFollower
     void reset() noexcept { value = 0.0f; }
 
     void process (float rectifiedInput) noexcept { value = followEnvelope (value, rectifiedInput, attack, release); }
+
+    /** Follows the magnitudes of a block, writing the value after each sample. */
+    void followMagnitudes (const float* signal, float* values, int numSamples) noexcept
+    {
+        auto local = value;
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            local = followEnvelope (local, std::abs (signal[k]), attack, release);
+            values[k] = local;
+        }
+
+        value = local;
+    }
 };

@@ -62,7 +62,6 @@ void OutputStage::prepare (double sampleRate, int maxChunkLength)
 void OutputStage::reset (const ParameterSnapshot& values) noexcept
 {
     clipMemory.fill ({});
-    logCoshMemo = {};
     subGain.setCurrentAndTargetValue (subGainFor (values.blend));
     outputGain.setCurrentAndTargetValue (outputGainFor (values.output));
     clipAmount.setCurrentAndTargetValue (values.clip);
@@ -119,16 +118,24 @@ float OutputStage::advanceControls (const float* sub, bool subSolo, const juce::
 void OutputStage::workOutAntiderivatives (int numChannels, int numSamples) noexcept
 {
     // Wherever the clip is on for a sample or for the next one, which takes this one as its
-    // previous input.
+    // previous input. A second channel that carries the same magnitude, as a mono source gives,
+    // shares the first one's.
     const auto* clips = rows.getReadPointer (clipRow);
+    const auto* firstInputs = rows.getReadPointer (firstInputRow);
+    auto* firstAntiderivatives = rows.getWritePointer (firstAntiderivativeRow);
 
     for (int k = 0; k < numSamples; ++k)
     {
         if (! (clips[k] > 0.0f || (k + 1 < numSamples && clips[k + 1] > 0.0f)))
             continue;
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            rows.getWritePointer (firstAntiderivativeRow + ch)[k] = antiderivative (rows.getReadPointer (firstInputRow + ch)[k]);
+        firstAntiderivatives[k] = logCosh (firstInputs[k]);
+
+        for (int ch = 1; ch < numChannels; ++ch)
+        {
+            const auto y = rows.getReadPointer (firstInputRow + ch)[k];
+            rows.getWritePointer (firstAntiderivativeRow + ch)[k] = std::abs (y) == std::abs (firstInputs[k]) ? firstAntiderivatives[k] : logCosh (y);
+        }
     }
 }
 
@@ -182,21 +189,11 @@ float OutputStage::previousAntiderivative (int channel) noexcept
 
     if (! memory.antiderivativeKnown)
     {
-        memory.previousAntiderivative = antiderivative (memory.previousInput);
+        memory.previousAntiderivative = logCosh (memory.previousInput);
         memory.antiderivativeKnown = true;
     }
 
     return memory.previousAntiderivative;
-}
-
-float OutputStage::antiderivative (float y) noexcept
-{
-    const auto magnitude = std::abs (y);
-
-    if (! (magnitude == logCoshMemo.magnitude))
-        logCoshMemo = { magnitude, logCosh (magnitude) };
-
-    return logCoshMemo.value;
 }
 
 float OutputStage::crossfade (float dry, float processed, float powerLevel) noexcept

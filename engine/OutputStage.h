@@ -5,7 +5,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
-#include <limits>
 
 /** Length in samples of a linear smoothing ramp of the given duration: floor (sampleRate * seconds). */
 int rampLengthSamples (double sampleRate, double seconds) noexcept;
@@ -53,14 +52,6 @@ private:
         bool antiderivativeKnown = true;
     };
 
-    // ln cosh of the last magnitude it was asked for: a stereo sample whose channels carry the
-    // same value, as a mono source gives, needs it once.
-    struct LogCoshMemo
-    {
-        float magnitude = std::numeric_limits<float>::quiet_NaN();
-        float value = 0.0f;
-    };
-
     // The chunk, sample by sample: the smoothed controls, and per channel the clip stage's input
     // and, where the clip may need it, its antiderivative.
     enum Row
@@ -77,11 +68,9 @@ private:
     void workOutAntiderivatives (int numChannels, int numSamples) noexcept;
     void clipGainAndCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
     float previousAntiderivative (int channel) noexcept;
-    float antiderivative (float y) noexcept;
     static float crossfade (float dry, float processed, float powerLevel) noexcept;
 
     std::array<ClipMemory, maxChannels> clipMemory {};
-    LogCoshMemo logCoshMemo;
     juce::SmoothedValue<float> subGain, outputGain, clipAmount, power;
     juce::AudioBuffer<float> rows { numRows, 1 };
 };

@@ -45,7 +45,7 @@ void PeakingFilter::prepare (double newSampleRate) noexcept
 void PeakingFilter::reset() noexcept
 {
     active = false;
-    section.reset();
+    sections[0].reset();
     lastFrequency = 0.0f;
     lastAmount = noAmountYet;
     lastActive = noDesignYet;
@@ -81,5 +81,5 @@ void PeakingFilter::design (float frequency, float peakAmount) noexcept
     const auto alpha = std::sin (w) / (2.0 * peakQ);
     const auto a0 = 1.0 + alpha / A;
     const auto b1 = -2.0 * std::cos (w) / a0;
-    section.setCoefficients ((1.0 + alpha * A) / a0, b1, (1.0 - alpha * A) / a0, b1, (1.0 - alpha / A) / a0);
+    sections[0].setCoefficients ((1.0 + alpha * A) / a0, b1, (1.0 - alpha * A) / a0, b1, (1.0 - alpha / A) / a0);
 }

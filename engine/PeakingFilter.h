@@ -2,6 +2,7 @@
 
 #include "engine/Biquad.h"
 
+#include <array>
 #include <cstdint>
 
 /** What the resonance control does, derived once per chunk: a peak at the sub frequency of
@@ -29,7 +30,14 @@ public:
     void updateDesign (bool resonanceActive, float frequency, float peakAmount) noexcept;
 
     /** An inactive filter passes the sample and leaves its state alone. */
-    float process (float x) noexcept { return active ? section.process (x) : x; }
+    float process (float x) noexcept { return active ? sections[0].process (x) : x; }
+
+    /** Filters a block in place. */
+    void process (float* samples, int numSamples) noexcept
+    {
+        if (active)
+            processInCascade (sections, samples, numSamples);
+    }
 
     bool isActive() const noexcept { return active; }
 
@@ -39,7 +47,7 @@ private:
 
     double sampleRate = 48000.0;
     bool active = false;
-    Biquad section;
+    std::array<Biquad, 1> sections;
     float lastFrequency = 0.0f;
     float lastAmount = 0.0f;
     int32_t lastActive = 0;

@@ -1,6 +1,7 @@
 #include "engine/SubharmonicEngine.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -22,9 +23,11 @@ constexpr float soundingAmplitude = 0.1f;
 
 void replaceNonFiniteWithZero (float* samples, int numSamples) noexcept
 {
+    // A finite value is no larger in magnitude than the largest float; NaN compares false.
+    constexpr auto largest = std::numeric_limits<float>::max();
+
     for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
+        samples[i] = std::abs (samples[i]) <= largest ? samples[i] : 0.0f;
 }
 } // namespace
 
@@ -132,22 +135,25 @@ float SubharmonicEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     {
         const auto end = start + std::min (numSamples - start, decimation - decimationCounter);
 
+        const auto length = end - start;
+
         for (int k = start; k < end; ++k)
-        {
-            detected[k] = detector.process (0.5f * (x0[k] + x1[k]));
-            globalEnvelope.process (std::abs (detected[k]));
-            lowBandEnvelope[k] = globalEnvelope.value;
-        }
+            detected[k] = 0.5f * (x0[k] + x1[k]);
+
+        detector.process (detected + start, length);
+        globalEnvelope.followMagnitudes (detected + start, lowBandEnvelope + start, length);
 
         if (decimationCounter == 0)
             decimatedStep (detected[start], resonance);
 
-        voices.process (detected + start, end - start, resonance.harmonicAmount, weightedSums + start, totalWeights + start);
+        voices.process (detected + start, length, resonance.harmonicAmount, weightedSums + start, totalWeights + start);
 
         for (int k = start; k < end; ++k)
-            sub[k] = peakFilter.process (mix (weightedSums[k], totalWeights[k], lowBandEnvelope[k]));
+            sub[k] = mix (weightedSums[k], totalWeights[k], lowBandEnvelope[k]);
 
-        decimationCounter = (decimationCounter + end - start) % decimation;
+        peakFilter.process (sub + start, length);
+
+        decimationCounter = (decimationCounter + length) % decimation;
         start = end;
     }
 
