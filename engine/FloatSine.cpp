@@ -11,8 +11,7 @@ Table makeTable() noexcept
     for (int k = 0; k < tableSize; ++k)
     {
         const auto angle = 6.283185307179586476925 * k / tableSize;
-        t.sin[(size_t) k] = std::sin (angle);
-        t.cos[(size_t) k] = std::cos (angle);
+        t[(size_t) k] = { std::sin (angle), std::cos (angle) };
     }
 
     return t;

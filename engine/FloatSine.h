@@ -24,11 +24,14 @@ inline constexpr double tolerance = 0x1p-38;
 
 inline constexpr int tableSize = 256;
 
-/** sin and cos at the tableSize points k * 2 pi / tableSize of a turn. */
-struct Table
+/** sin and cos at the tableSize points k * 2 pi / tableSize of a turn, side by side, so that one
+    load fetches both. */
+struct alignas (16) TablePoint
 {
-    std::array<double, tableSize> sin, cos;
+    double sin, cos;
 };
+
+using Table = std::array<TablePoint, tableSize>;
 
 extern const Table table;
 
@@ -58,8 +61,12 @@ DORVAN_LANES_INLINE SinCos sinCos (const Double4& x) noexcept
     const Double4 cosR = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0)));
 
     const auto index = (lanes::DoubleMask4) shifted & (tableSize - 1);
-    const Double4 sinK { table.sin[(size_t) index[0]], table.sin[(size_t) index[1]], table.sin[(size_t) index[2]], table.sin[(size_t) index[3]] };
-    const Double4 cosK { table.cos[(size_t) index[0]], table.cos[(size_t) index[1]], table.cos[(size_t) index[2]], table.cos[(size_t) index[3]] };
+    const auto& p0 = table[(size_t) index[0]];
+    const auto& p1 = table[(size_t) index[1]];
+    const auto& p2 = table[(size_t) index[2]];
+    const auto& p3 = table[(size_t) index[3]];
+    const Double4 sinK { p0.sin, p1.sin, p2.sin, p3.sin };
+    const Double4 cosK { p0.cos, p1.cos, p2.cos, p3.cos };
     return { sinK * cosR + cosK * sinR, cosK * cosR - sinK * sinR };
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/JuceCompat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -92,20 +93,22 @@ float OutputStage::process (juce::AudioBuffer<float>& chunk, const float* sub, b
 
 float OutputStage::advanceControls (const float* sub, bool subSolo, const juce::AudioBuffer<float>& chunk) noexcept
 {
+    const auto numSamples = chunk.getNumSamples();
     const auto numChannels = std::min (maxChannels, chunk.getNumChannels());
-    auto* outputGains = rows.getWritePointer (outputGainRow);
-    auto* clips = rows.getWritePointer (clipRow);
-    auto* powers = rows.getWritePointer (powerRow);
+    auto* subGains = rows.getWritePointer (subGainRow);
+
+    // Each smoothed value advances once per sample, in this order; one that is not ramping holds
+    // its target throughout.
+    fillRow (subGain, subGains, numSamples);
+    fillRow (outputGain, rows.getWritePointer (outputGainRow), numSamples);
+    fillRow (clipAmount, rows.getWritePointer (clipRow), numSamples);
+    fillRow (power, rows.getWritePointer (powerRow), numSamples);
+
     auto peak = 0.0f;
 
-    for (int k = 0; k < chunk.getNumSamples(); ++k)
+    for (int k = 0; k < numSamples; ++k)
     {
-        const auto g = subGain.getNextValue();
-        outputGains[k] = outputGain.getNextValue();
-        clips[k] = clipAmount.getNextValue();
-        powers[k] = power.getNextValue();
-
-        const auto s = g * sub[k];
+        const auto s = subGains[k] * sub[k];
         peak = std::max (peak, std::abs (s));
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -113,6 +116,18 @@ float OutputStage::advanceControls (const float* sub, bool subSolo, const juce::
     }
 
     return peak;
+}
+
+void OutputStage::fillRow (juce::SmoothedValue<float>& value, float* row, int numSamples) noexcept
+{
+    if (! value.isSmoothing())
+    {
+        std::fill (row, row + numSamples, value.getTargetValue());
+        return;
+    }
+
+    for (int k = 0; k < numSamples; ++k)
+        row[k] = value.getNextValue();
 }
 
 void OutputStage::workOutAntiderivatives (int numChannels, int numSamples) noexcept

@@ -56,6 +56,7 @@ private:
     // and, where the clip may need it, its antiderivative.
     enum Row
     {
+        subGainRow,
         outputGainRow,
         clipRow,
         powerRow,
@@ -65,6 +66,7 @@ private:
     };
 
     float advanceControls (const float* sub, bool subSolo, const juce::AudioBuffer<float>& chunk) noexcept;
+    static void fillRow (juce::SmoothedValue<float>& value, float* row, int numSamples) noexcept;
     void workOutAntiderivatives (int numChannels, int numSamples) noexcept;
     void clipGainAndCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
     float previousAntiderivative (int channel) noexcept;

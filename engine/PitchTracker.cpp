@@ -159,8 +159,10 @@ void PitchTracker::copyWindow (int length) noexcept
 {
     // Newest first: window[i] is the sample i pushes before the newest. Stored this way, the
     // samples that consecutive lags compare with one sample lie side by side.
-    for (int i = 0; i < length; ++i)
-        window[(size_t) i] = ring[(size_t) ((writeIndex - 1 - i + ringSize) % ringSize)];
+    const auto newest = (size_t) (writeIndex + ringSize - 1);
+
+    for (size_t i = 0; i < (size_t) length; ++i)
+        window[i] = ring[(newest - i) & (ringSize - 1)];
 }
 
 void PitchTracker::computeNormalisedDifference (DifferenceTable& table) const noexcept
@@ -182,47 +184,48 @@ namespace
 {
 /** d (lag) sums the squared differences between every second one of the newest 512 samples and
     the sample lag pushes before it, oldest first. The window holds the newest sample first, so
-    consecutive lags lie side by side: four vectors of lags run at once, and each
+    consecutive lags lie side by side: several vectors of lags run at once, and each
     lag's sum is built in exactly the order of one lag at a time. */
-template <typename Lanes>
+template <typename Lanes, size_t vectorsPerPass>
 inline __attribute__ ((always_inline)) void sumSquaredDifferences (const float* window, int maxLag, float* differences) noexcept
 {
     constexpr int width = sizeof (Lanes) / sizeof (float);
-    constexpr int vectorsPerPass = 4;
 
-    for (int firstLag = 1; firstLag <= maxLag; firstLag += vectorsPerPass * width)
+    for (int firstLag = 1; firstLag <= maxLag; firstLag += (int) vectorsPerPass * width)
     {
         Lanes sums[vectorsPerPass] {};
 
         for (int i = PitchTracker::analysisLength - 1; i > 0; i -= differenceStride)
         {
-            for (int v = 0; v < vectorsPerPass; ++v)
+            for (size_t v = 0; v < vectorsPerPass; ++v)
             {
                 Lanes past;
-                std::memcpy (&past, window + i + firstLag + v * width, sizeof (past));
+                std::memcpy (&past, window + i + firstLag + (int) v * width, sizeof (past));
                 const Lanes delta = window[i] - past;
                 sums[v] = sums[v] + delta * delta;
             }
         }
 
-        for (int v = 0; v < vectorsPerPass; ++v)
-            std::memcpy (differences + firstLag + v * width, &sums[v], sizeof (Lanes));
+        for (size_t v = 0; v < vectorsPerPass; ++v)
+            std::memcpy (differences + firstLag + (int) v * width, &sums[v], sizeof (Lanes));
     }
 }
 
 void sumSquaredDifferencesWithSse2 (const float* window, int maxLag, float* differences) noexcept
 {
-    sumSquaredDifferences<lanes::Float4> (window, maxLag, differences);
+    // Four sums in flight: SSE2's sixteen registers hold no more with the values they use.
+    sumSquaredDifferences<lanes::Float4, 4> (window, maxLag, differences);
 }
 
 __attribute__ ((target ("avx"))) void sumSquaredDifferencesWithAvx (const float* window, int maxLag, float* differences) noexcept
 {
-    sumSquaredDifferences<lanes::Float8> (window, maxLag, differences);
+    // Eight sums in flight keep the adder busy while each waits for its last add.
+    sumSquaredDifferences<lanes::Float8, 8> (window, maxLag, differences);
 }
 
 __attribute__ ((target ("avx512f"))) void sumSquaredDifferencesWithAvx512 (const float* window, int maxLag, float* differences) noexcept
 {
-    sumSquaredDifferences<lanes::Float16> (window, maxLag, differences);
+    sumSquaredDifferences<lanes::Float16, 8> (window, maxLag, differences);
 }
 } // namespace
 

@@ -59,7 +59,7 @@ public:
 
 private:
     static constexpr int maxCandidates = 8;
-    static constexpr int mostLagsPerPass = 64; // lags whose differences are summed side by side
+    static constexpr int mostLagsPerPass = 128; // lags whose differences are summed side by side
 
     // The normalised difference d' indexed by lag; index 0 stays 0.
     using DifferenceTable = std::array<float, lagCap + 2>;
