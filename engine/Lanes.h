@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 /** Four lanes of single and of double precision (GCC vector types: the compiler maps them onto
     the vector unit of the function that uses them, four doubles onto two SSE2 registers or one
@@ -21,9 +22,53 @@ using DoubleMask4 = int64_t __attribute__ ((vector_size (32)));
 
 #define DORVAN_LANES_INLINE inline __attribute__ ((always_inline))
 
-// Wider float lanes, only for code compiled for AVX and AVX-512.
+// Wider lanes, for code compiled for AVX and AVX-512: two samples of four voices side by side.
 using Float8 = float __attribute__ ((vector_size (32)));
+using Mask8 = int32_t __attribute__ ((vector_size (32)));
+using Double8 = double __attribute__ ((vector_size (64)));
+using DoubleMask8 = int64_t __attribute__ ((vector_size (64)));
 using Float16 = float __attribute__ ((vector_size (64)));
+
+/** The single-precision and mask types that go with a width of double lanes. */
+template <typename Doubles>
+struct Widths;
+
+template <>
+struct Widths<Double4>
+{
+    using Floats = Float4;
+    using FloatMask = Mask4;
+    using DoubleMask = DoubleMask4;
+};
+
+template <>
+struct Widths<Double8>
+{
+    using Floats = Float8;
+    using FloatMask = Mask8;
+    using DoubleMask = DoubleMask8;
+};
+
+/** True when any lane of the mask is set. */
+template <typename Mask>
+DORVAN_LANES_INLINE bool anyLane (const Mask& mask) noexcept
+{
+    if constexpr (sizeof (Mask) == sizeof (__m128))
+    {
+        return _mm_movemask_ps ((__m128) mask) != 0;
+    }
+    else
+    {
+        uint64_t words[sizeof (Mask) / sizeof (uint64_t)];
+        std::memcpy (words, &mask, sizeof (words));
+        uint64_t any = 0;
+
+        for (const auto word : words)
+            any |= word;
+
+        return any != 0;
+    }
+}
 
 inline Float4 broadcast (float x) noexcept
 {

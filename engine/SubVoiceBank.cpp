@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -37,12 +38,6 @@ constexpr double extraCorrectionDegreesAtSilence = 70.0;
 constexpr float secondHarmonicWeight = 0.5f;
 constexpr float thirdHarmonicWeight = 0.3f;
 
-/** The sum of the first three lanes, in lane order, from 0: the order in which one voice after
-    the other would add its share. */
-float sumOfVoices (Float4 values) noexcept
-{
-    return ((0.0f + values[0]) + values[1]) + values[2];
-}
 } // namespace
 
 VoiceBandPassDesign VoiceBandPassDesign::forPitch (float pitch, double sampleRate) noexcept
@@ -119,18 +114,32 @@ SubVoiceBank::Voice SubVoiceBank::getVoice (int v) const noexcept
     return { pitches[v], targets[v], amplitudes[v], envelopes[v], phases[v], designedPitches[v] };
 }
 
-template <bool withHarmonics>
+template <bool withHarmonics, int samplesPerVector>
 inline __attribute__ ((always_inline)) void SubVoiceBank::run (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
 {
     // Each stretch runs in two passes: the voices' state sample by sample, then the oscillators,
     // whose samples do not depend on each other, so that the processor overlaps their long chains
-    // of arithmetic.
+    // of arithmetic; where registers are wide enough, two samples share them.
     for (int start = 0; start < numSamples; start += maxStretch)
     {
         const auto length = std::min (maxStretch, numSamples - start);
         Stretch stretch;
         advanceState (detector + start, length, stretch);
-        sumOscillators<withHarmonics> (stretch, length, harmonicAmount, weightedSums + start, weights + start);
+
+        auto k = 0;
+
+        if constexpr (samplesPerVector == 2)
+        {
+            lanes::Mask8 pitchedTwice;
+            std::memcpy (&pitchedTwice, &pitched, sizeof (pitched));
+            std::memcpy (reinterpret_cast<char*> (&pitchedTwice) + sizeof (pitched), &pitched, sizeof (pitched));
+
+            for (; k + 2 <= length; k += 2)
+                sumOscillators<withHarmonics, lanes::Double8> (stretch, k, pitchedTwice, harmonicAmount, weightedSums + start, weights + start);
+        }
+
+        for (; k < length; ++k)
+            sumOscillators<withHarmonics, Double4> (stretch, k, pitched, harmonicAmount, weightedSums + start, weights + start);
     }
 }
 
@@ -207,31 +216,46 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::advanceState (const fl
     correctionSteps = steps;
 }
 
-template <bool withHarmonics>
-inline __attribute__ ((always_inline)) void SubVoiceBank::sumOscillators (const Stretch& stretch, int numSamples, float harmonicAmount, float* weightedSums, float* weights) const noexcept
+template <bool withHarmonics, typename Doubles>
+inline __attribute__ ((always_inline)) void SubVoiceBank::sumOscillators (const Stretch& stretch,
+                                                                          int first,
+                                                                          const typename lanes::Widths<Doubles>::FloatMask& voicesPitched,
+                                                                          float harmonicAmount,
+                                                                          float* weightedSums,
+                                                                          float* weights) const noexcept
 {
-    const Float4 zero {};
+    using Floats = typename lanes::Widths<Doubles>::Floats;
+    constexpr int samples = sizeof (Doubles) / sizeof (Double4);
 
-    for (int k = 0; k < numSamples; ++k)
+    Doubles phase;
+    Floats amplitude, envelope;
+    std::memcpy (&phase, stretch.phases + first, sizeof (phase));
+    std::memcpy (&amplitude, stretch.amplitudes + first, sizeof (amplitude));
+    std::memcpy (&envelope, stretch.envelopes + first, sizeof (envelope));
+
+    // Sines computed in double precision, used in single precision.
+    const auto sines = floatSine::sinCos (phase);
+    auto output = floatSine::roundedLikeTheLibrary (sines.sin, phase, voicesPitched).value * amplitude;
+
+    if constexpr (withHarmonics)
     {
-        // Sines computed in double precision, used in single precision.
-        const auto& phase = stretch.phases[k];
-        const auto amplitude = stretch.amplitudes[k];
-        const auto sines = floatSine::sinCos (phase);
-        auto output = floatSine::roundedLikeTheLibrary (sines.sin, phase, pitched) * amplitude;
+        // sin 2x = 2 sin x cos x and sin 3x = sin x (3 - 4 sin^2 x).
+        const auto secondHarmonic = floatSine::roundedLikeTheLibrary (2.0 * sines.sin * sines.cos, 2.0 * phase, voicesPitched).value;
+        const auto thirdHarmonic = floatSine::roundedLikeTheLibrary (sines.sin * (3.0 - 4.0 * sines.sin * sines.sin), 3.0 * phase, voicesPitched).value;
+        const auto harmonics = secondHarmonicWeight * secondHarmonic + thirdHarmonicWeight * thirdHarmonic;
+        output = output + harmonics * amplitude * harmonicAmount;
+    }
 
-        if constexpr (withHarmonics)
-        {
-            // sin 2x = 2 sin x cos x and sin 3x = sin x (3 - 4 sin^2 x).
-            const auto secondHarmonic = floatSine::roundedLikeTheLibrary (2.0 * sines.sin * sines.cos, 2.0 * phase, pitched);
-            const auto thirdHarmonic = floatSine::roundedLikeTheLibrary (sines.sin * (3.0 - 4.0 * sines.sin * sines.sin), 3.0 * phase, pitched);
-            const auto harmonics = secondHarmonicWeight * secondHarmonic + thirdHarmonicWeight * thirdHarmonic;
-            output = output + harmonics * amplitude * harmonicAmount;
-        }
+    const Floats zero {};
+    const Floats weighted = voicesPitched ? output * envelope : zero;
+    const Floats weight = voicesPitched ? envelope : zero;
 
-        const auto envelope = stretch.envelopes[k];
-        weightedSums[k] = sumOfVoices (pitched ? output * envelope : zero);
-        weights[k] = sumOfVoices (pitched ? envelope : zero);
+    // Summed in voice order, from 0: the order in which one voice after the other would add.
+    for (int s = 0; s < samples; ++s)
+    {
+        const auto voice = 4 * s;
+        weightedSums[first + s] = ((0.0f + weighted[voice]) + weighted[voice + 1]) + weighted[voice + 2];
+        weights[first + s] = ((0.0f + weight[voice]) + weight[voice + 1]) + weight[voice + 2];
     }
 }
 
@@ -256,25 +280,25 @@ void SubVoiceBank::process (const float* detector, int numSamples, float harmoni
 void SubVoiceBank::processWithSse2 (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
 {
     if (harmonicAmount > 0.0f)
-        run<true> (detector, numSamples, harmonicAmount, weightedSums, weights);
+        run<true, 1> (detector, numSamples, harmonicAmount, weightedSums, weights);
     else
-        run<false> (detector, numSamples, harmonicAmount, weightedSums, weights);
+        run<false, 1> (detector, numSamples, harmonicAmount, weightedSums, weights);
 }
 
 __attribute__ ((target ("avx"))) void SubVoiceBank::processWithAvx (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
 {
     if (harmonicAmount > 0.0f)
-        run<true> (detector, numSamples, harmonicAmount, weightedSums, weights);
+        run<true, 1> (detector, numSamples, harmonicAmount, weightedSums, weights);
     else
-        run<false> (detector, numSamples, harmonicAmount, weightedSums, weights);
+        run<false, 1> (detector, numSamples, harmonicAmount, weightedSums, weights);
 }
 
 __attribute__ ((target ("avx512f,avx512vl"))) void SubVoiceBank::processWithAvx512 (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
 {
     if (harmonicAmount > 0.0f)
-        run<true> (detector, numSamples, harmonicAmount, weightedSums, weights);
+        run<true, 2> (detector, numSamples, harmonicAmount, weightedSums, weights);
     else
-        run<false> (detector, numSamples, harmonicAmount, weightedSums, weights);
+        run<false, 2> (detector, numSamples, harmonicAmount, weightedSums, weights);
 }
 
 SubVoiceBank::Correction SubVoiceBank::aimAtCrossing (int v, double phase, float amplitude) noexcept

@@ -97,13 +97,19 @@ private:
         Float4 envelopes[maxStretch];
     };
 
-    template <bool withHarmonics>
+    template <bool withHarmonics, int samplesPerVector>
     void run (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept;
 
     void advanceState (const float* detector, int numSamples, Stretch& stretch) noexcept;
 
-    template <bool withHarmonics>
-    void sumOscillators (const Stretch& stretch, int numSamples, float harmonicAmount, float* weightedSums, float* weights) const noexcept;
+    /** The oscillators of one sample, or of two side by side in wider lanes. */
+    template <bool withHarmonics, typename Doubles>
+    void sumOscillators (const Stretch& stretch,
+                         int first,
+                         const typename lanes::Widths<Doubles>::FloatMask& voicesPitched,
+                         float harmonicAmount,
+                         float* weightedSums,
+                         float* weights) const noexcept;
 
     /** A phase correction: what is still to apply, and how much per sample. */
     struct Correction

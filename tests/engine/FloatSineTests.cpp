@@ -18,9 +18,9 @@ const lanes::Mask4 allLanes { -1, -1, -1, -1 };
 {
     const lanes::Double4 phases { x[0], x[1], x[2], x[3] };
     const auto s = floatSine::sinCos (phases);
-    const auto sine = floatSine::roundedLikeTheLibrary (s.sin, phases, allLanes);
-    const auto twice = floatSine::roundedLikeTheLibrary (2.0 * s.sin * s.cos, 2.0 * phases, allLanes);
-    const auto thrice = floatSine::roundedLikeTheLibrary (s.sin * (3.0 - 4.0 * s.sin * s.sin), 3.0 * phases, allLanes);
+    const auto sine = floatSine::roundedLikeTheLibrary (s.sin, phases, allLanes).value;
+    const auto twice = floatSine::roundedLikeTheLibrary (2.0 * s.sin * s.cos, 2.0 * phases, allLanes).value;
+    const auto thrice = floatSine::roundedLikeTheLibrary (s.sin * (3.0 - 4.0 * s.sin * s.sin), 3.0 * phases, allLanes).value;
 
     for (int lane = 0; lane < 4; ++lane)
     {
