@@ -99,6 +99,20 @@ protected:
         return dialog();
     }
 
+    /** Makes a new menu, opens the prompt of a menu id on it and, where the prompt asks for a
+        name, types one: a dialog a user has filled in but not yet answered. */
+    juce::Component::SafePointer<juce::AlertWindow> openOnAFreshMenuWithANameTyped (int id)
+    {
+        menu = std::make_unique<UserPresetMenu> (processor.makeUserPresetAdapter(), &owner);
+        sectionOf (*menu);
+        const juce::Component::SafePointer<juce::AlertWindow> prompt (open (id));
+
+        if (prompt != nullptr && prompt->getTextEditor ("name") != nullptr)
+            type ("Written anyway");
+
+        return prompt;
+    }
+
     /** After a failure: the message window shows the title and message; Return closes it. */
     void expectMessage (const std::string& title, const std::string& message)
     {
@@ -413,14 +427,8 @@ TEST_F (UserPresetDialogTest, DestroyingTheMenuClosesItsDialogsAndNothingRunsAft
 
     for (const auto id : { 10001, 10500, 10900 })
     {
-        menu = std::make_unique<UserPresetMenu> (processor.makeUserPresetAdapter(), &owner);
-        sectionOf (*menu);
-
-        const juce::Component::SafePointer<juce::AlertWindow> prompt (open (id));
+        const auto prompt = openOnAFreshMenuWithANameTyped (id);
         ASSERT_NE (prompt, nullptr) << id;
-
-        if (prompt->getTextEditor ("name") != nullptr)
-            type ("Written anyway");
 
         menu.reset();
         EXPECT_TRUE (testsupport::pumpUntil ([&prompt]
@@ -441,14 +449,8 @@ TEST_F (UserPresetDialogTest, AnAnswerThatArrivesAfterTheMenuIsGoneDoesNothing)
 
     for (const auto id : { 10001, 10500, 10900 })
     {
-        menu = std::make_unique<UserPresetMenu> (processor.makeUserPresetAdapter(), &owner);
-        sectionOf (*menu);
-
-        const juce::Component::SafePointer<juce::AlertWindow> prompt (open (id));
+        const auto prompt = openOnAFreshMenuWithANameTyped (id);
         ASSERT_NE (prompt, nullptr) << id;
-
-        if (prompt->getTextEditor ("name") != nullptr)
-            type ("Written anyway");
 
         // The confirm button has been clicked; its answer is delivered a message later, when
         // the editor that held the menu may already be gone.
