@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -70,6 +71,36 @@ DORVAN_LANES_INLINE bool anyLane (const Mask& mask) noexcept
     }
 }
 
+/** Lanes from memory and back, at any alignment; a float is one lane. */
+template <typename Lanes>
+DORVAN_LANES_INLINE Lanes load (const float* source) noexcept
+{
+    Lanes result;
+    std::memcpy (&result, source, sizeof (result));
+    return result;
+}
+
+template <typename Lanes>
+DORVAN_LANES_INLINE void store (float* destination, const Lanes& values) noexcept
+{
+    std::memcpy (destination, &values, sizeof (values));
+}
+
+/** Runs body (k, lanes) for the samples 0 to numSamples - 1: four at a time with a Float4 as
+    lanes, then the rest one at a time with a float, so that a loop over a block is written once
+    and the type of its second argument says how many samples it takes. */
+template <typename Body>
+DORVAN_LANES_INLINE void forEachSample (int numSamples, Body&& body) noexcept
+{
+    auto k = 0;
+
+    for (; k + 4 <= numSamples; k += 4)
+        body (k, Float4 {});
+
+    for (; k < numSamples; ++k)
+        body (k, 0.0f);
+}
+
 inline Float4 broadcast (float x) noexcept
 {
     return Float4 { x, x, x, x };
@@ -79,6 +110,11 @@ inline Float4 broadcast (float x) noexcept
 inline Float4 absolute (Float4 x) noexcept
 {
     return (Float4) ((Mask4) x & 0x7fffffff);
+}
+
+inline float absolute (float x) noexcept
+{
+    return std::abs (x);
 }
 
 /** Set where |a| >= |b|, lane by lane. */

@@ -1,5 +1,6 @@
 #include "engine/OutputStage.h"
 
+#include "engine/Lanes.h"
 #include "platform/JuceCompat.h"
 
 #include <algorithm>
@@ -53,6 +54,10 @@ OutputStage::OutputStage()
 void OutputStage::prepare (double sampleRate, int maxChunkLength)
 {
     rows.setSize (numRows, std::max (1, maxChunkLength));
+    rows.clear();
+
+    for (int i = 0; i < numRows; ++i)
+        rowPointers[(size_t) i] = rows.getWritePointer (i);
 
     subGain.reset (rampLengthSamples (sampleRate, subGainRampSeconds));
     outputGain.reset (rampLengthSamples (sampleRate, outputGainRampSeconds));
@@ -82,12 +87,27 @@ float OutputStage::process (juce::AudioBuffer<float>& chunk, const float* sub, b
     jassert (chunk.getNumChannels() <= maxChannels && chunk.getNumSamples() <= rows.getNumSamples());
 
     // Per sample and channel the stage takes the smoothed controls, the input y, the clip with
-    // its antiderivatives, the output gain and the crossfade, in this order. The antiderivatives
-    // of the whole chunk are worked out in one pass between the others: each depends on its own
-    // sample alone, so their library calls overlap instead of waiting one for the other.
+    // its antiderivatives, the output gain and the crossfade, in this order. Each runs over the
+    // whole chunk in turn: only the clip looks back one sample, so the others take four samples
+    // at a time, and the clip's library calls, each on its own sample, overlap.
+    const auto numChannels = std::min (maxChannels, chunk.getNumChannels());
+    const auto numSamples = chunk.getNumSamples();
     const auto peak = advanceControls (sub, subSolo, chunk);
-    workOutAntiderivatives (std::min (maxChannels, chunk.getNumChannels()), chunk.getNumSamples());
-    clipGainAndCrossfade (chunk);
+
+    if (clipMayBeOn)
+    {
+        workOutAntiderivatives (numChannels, numSamples);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            workOutMeanTanh (ch, numSamples);
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        gainAndCrossfade (chunk.getWritePointer (ch), ch, numSamples);
+        rememberLastInput (ch, numSamples);
+    }
+
     return peak;
 }
 
@@ -95,39 +115,51 @@ float OutputStage::advanceControls (const float* sub, bool subSolo, const juce::
 {
     const auto numSamples = chunk.getNumSamples();
     const auto numChannels = std::min (maxChannels, chunk.getNumChannels());
-    auto* subGains = rows.getWritePointer (subGainRow);
+    const auto* subGains = row (subGainRow);
+
+    // The clip is off throughout unless it is ramping or aims above 0.
+    clipMayBeOn = clipAmount.isSmoothing() || clipAmount.getTargetValue() > 0.0f;
 
     // Each smoothed value advances once per sample, in this order; one that is not ramping holds
     // its target throughout.
-    fillRow (subGain, subGains, numSamples);
-    fillRow (outputGain, rows.getWritePointer (outputGainRow), numSamples);
-    fillRow (clipAmount, rows.getWritePointer (clipRow), numSamples);
-    fillRow (power, rows.getWritePointer (powerRow), numSamples);
+    fillRow (subGain, row (subGainRow), numSamples);
+    fillRow (outputGain, row (outputGainRow), numSamples);
+    fillRow (clipAmount, row (clipRow), numSamples);
+    fillRow (power, row (powerRow), numSamples);
 
-    auto peak = 0.0f;
+    // The peak of finite values is the same in any order, so four lanes keep four peaks.
+    lanes::Float4 peaks {};
 
-    for (int k = 0; k < numSamples; ++k)
+    for (int ch = 0; ch < numChannels; ++ch)
     {
-        const auto s = subGains[k] * sub[k];
-        peak = std::max (peak, std::abs (s));
+        const auto* x = chunk.getReadPointer (ch);
+        auto* inputs = row (firstInputRow + ch);
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            rows.getWritePointer (firstInputRow + ch)[k] = subSolo ? s : chunk.getReadPointer (ch)[k] + s;
+        lanes::forEachSample (numSamples,
+                              [&] (int k, auto lanesTag)
+                              {
+                                  using Lanes = decltype (lanesTag);
+                                  const auto s = lanes::load<Lanes> (subGains + k) * lanes::load<Lanes> (sub + k);
+                                  lanes::store (inputs + k, subSolo ? s : lanes::load<Lanes> (x + k) + s);
+
+                                  const lanes::Float4 magnitudes = lanes::Float4 {} + lanes::absolute (s);
+                                  peaks = peaks < magnitudes ? magnitudes : peaks;
+                              });
     }
 
-    return peak;
+    return std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
 }
 
-void OutputStage::fillRow (juce::SmoothedValue<float>& value, float* row, int numSamples) noexcept
+void OutputStage::fillRow (juce::SmoothedValue<float>& value, float* values, int numSamples) noexcept
 {
     if (! value.isSmoothing())
     {
-        std::fill (row, row + numSamples, value.getTargetValue());
+        std::fill (values, values + numSamples, value.getTargetValue());
         return;
     }
 
     for (int k = 0; k < numSamples; ++k)
-        row[k] = value.getNextValue();
+        values[k] = value.getNextValue();
 }
 
 void OutputStage::workOutAntiderivatives (int numChannels, int numSamples) noexcept
@@ -135,9 +167,9 @@ void OutputStage::workOutAntiderivatives (int numChannels, int numSamples) noexc
     // Wherever the clip is on for a sample or for the next one, which takes this one as its
     // previous input. A second channel that carries the same magnitude, as a mono source gives,
     // shares the first one's.
-    const auto* clips = rows.getReadPointer (clipRow);
-    const auto* firstInputs = rows.getReadPointer (firstInputRow);
-    auto* firstAntiderivatives = rows.getWritePointer (firstAntiderivativeRow);
+    const auto* clips = row (clipRow);
+    const auto* firstInputs = row (firstInputRow);
+    auto* firstAntiderivatives = row (firstAntiderivativeRow);
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -148,54 +180,83 @@ void OutputStage::workOutAntiderivatives (int numChannels, int numSamples) noexc
 
         for (int ch = 1; ch < numChannels; ++ch)
         {
-            const auto y = rows.getReadPointer (firstInputRow + ch)[k];
-            rows.getWritePointer (firstAntiderivativeRow + ch)[k] = std::abs (y) == std::abs (firstInputs[k]) ? firstAntiderivatives[k] : logCosh (y);
+            const auto y = row (firstInputRow + ch)[k];
+            row (firstAntiderivativeRow + ch)[k] = std::abs (y) == std::abs (firstInputs[k]) ? firstAntiderivatives[k] : logCosh (y);
         }
     }
 }
 
-void OutputStage::clipGainAndCrossfade (juce::AudioBuffer<float>& chunk) noexcept
+void OutputStage::workOutMeanTanh (int ch, int numSamples) noexcept
 {
-    const auto numSamples = chunk.getNumSamples();
-    const auto* outputGains = rows.getReadPointer (outputGainRow);
-    const auto* clips = rows.getReadPointer (clipRow);
-    const auto* powers = rows.getReadPointer (powerRow);
+    const auto* clips = row (clipRow);
+    const auto* inputs = row (firstInputRow + ch);
+    const auto* antiderivatives = row (firstAntiderivativeRow + ch);
+    auto* meanTanhs = row (firstMeanTanhRow + ch);
 
+    for (int k = 0; k < numSamples; ++k)
+    {
+        if (! (clips[k] > 0.0f))
+            continue;
+
+        // Antiderivative anti-aliasing: (F (y) - F (x)) / (y - x) with F = ln cosh, or tanh of
+        // the midpoint where the quotient would lose its precision.
+        const auto y = inputs[k];
+        const auto previous = k == 0 ? clipMemory[(size_t) ch].previousInput : inputs[k - 1];
+        const auto d = y - previous;
+        meanTanhs[k] = std::abs (d) > smallestClipStep
+                           ? (antiderivatives[k] - (k == 0 ? previousAntiderivative (ch) : antiderivatives[k - 1])) / d
+                           : std::tanh ((y + previous) / 2.0f);
+    }
+}
+
+void OutputStage::gainAndCrossfade (float* samples, int ch, int numSamples) noexcept
+{
+    const auto* outputGains = row (outputGainRow);
+    const auto* clips = row (clipRow);
+    const auto* powers = row (powerRow);
+    const auto* inputs = row (firstInputRow + ch);
+    const auto* meanTanhs = row (firstMeanTanhRow + ch);
+
+    // Without the clip anywhere in the chunk its lanes are not even looked at.
+    const auto withClip = clipMayBeOn;
+
+    lanes::forEachSample (numSamples,
+                          [&] (int k, auto lanesTag)
+                          {
+                              using Lanes = decltype (lanesTag);
+                              const auto y = lanes::load<Lanes> (inputs + k);
+                              const auto o = lanes::load<Lanes> (outputGains + k);
+                              const auto p = lanes::load<Lanes> (powers + k);
+                              const auto x = lanes::load<Lanes> (samples + k);
+                              auto out = o * y;
+
+                              if (withClip)
+                              {
+                                  const auto q = lanes::load<Lanes> (clips + k);
+                                  const auto meanTanh = lanes::load<Lanes> (meanTanhs + k);
+                                  out = q > 0.0f ? o * (y + q * (meanTanh - y)) : out;
+                              }
+
+                              // The power crossfade: the processed output, the dry input, or a
+                              // mix of the two.
+                              lanes::store (samples + k, p >= 1.0f ? out : (p <= 0.0f ? x : x + p * (out - x)));
+                          });
+}
+
+void OutputStage::rememberLastInput (int ch, int numSamples) noexcept
+{
     if (numSamples == 0)
         return;
 
-    for (int ch = 0; ch < std::min (maxChannels, chunk.getNumChannels()); ++ch)
-    {
-        const auto* inputs = rows.getReadPointer (firstInputRow + ch);
-        const auto* antiderivatives = rows.getReadPointer (firstAntiderivativeRow + ch);
-        auto* samples = chunk.getWritePointer (ch);
-        auto previous = clipMemory[(size_t) ch].previousInput;
+    // The last antiderivative was worked out when the clip was on for the last sample.
+    const auto last = numSamples - 1;
+    const auto clipWasOn = clipMayBeOn && row (clipRow)[last] > 0.0f;
+    clipMemory[(size_t) ch] = { row (firstInputRow + ch)[last], clipWasOn ? row (firstAntiderivativeRow + ch)[last] : 0.0f, clipWasOn };
+}
 
-        for (int k = 0; k < numSamples; ++k)
-        {
-            const auto y = inputs[k];
-            const auto o = outputGains[k];
-            const auto q = clips[k];
-            auto out = o * y;
-
-            if (q > 0.0f)
-            {
-                // Antiderivative anti-aliasing: (F (y) - F (x)) / (y - x) with F = ln cosh, or
-                // tanh of the midpoint where the quotient would lose its precision.
-                const auto d = y - previous;
-                const auto meanTanh = std::abs (d) > smallestClipStep
-                                          ? (antiderivatives[k] - (k == 0 ? previousAntiderivative (ch) : antiderivatives[k - 1])) / d
-                                          : std::tanh ((y + previous) / 2.0f);
-                out = o * (y + q * (meanTanh - y));
-            }
-
-            samples[k] = crossfade (samples[k], out, powers[k]);
-            previous = y;
-        }
-
-        // The last antiderivative was worked out when the clip was on for the last sample.
-        clipMemory[(size_t) ch] = { inputs[numSamples - 1], antiderivatives[numSamples - 1], clips[numSamples - 1] > 0.0f };
-    }
+float* OutputStage::row (int index) noexcept
+{
+    return rowPointers[(size_t) index];
 }
 
 float OutputStage::previousAntiderivative (int channel) noexcept
@@ -209,15 +270,4 @@ float OutputStage::previousAntiderivative (int channel) noexcept
     }
 
     return memory.previousAntiderivative;
-}
-
-float OutputStage::crossfade (float dry, float processed, float powerLevel) noexcept
-{
-    if (powerLevel >= 1.0f)
-        return processed;
-
-    if (powerLevel <= 0.0f)
-        return dry;
-
-    return dry + powerLevel * (processed - dry);
 }

@@ -53,7 +53,8 @@ private:
     };
 
     // The chunk, sample by sample: the smoothed controls, and per channel the clip stage's input
-    // and, where the clip may need it, its antiderivative.
+    // and, where the clip may need them, its antiderivative and the mean of tanh since the
+    // previous sample.
     enum Row
     {
         subGainRow,
@@ -62,17 +63,22 @@ private:
         powerRow,
         firstInputRow,
         firstAntiderivativeRow = firstInputRow + maxChannels,
-        numRows = firstAntiderivativeRow + maxChannels
+        firstMeanTanhRow = firstAntiderivativeRow + maxChannels,
+        numRows = firstMeanTanhRow + maxChannels
     };
 
     float advanceControls (const float* sub, bool subSolo, const juce::AudioBuffer<float>& chunk) noexcept;
-    static void fillRow (juce::SmoothedValue<float>& value, float* row, int numSamples) noexcept;
+    static void fillRow (juce::SmoothedValue<float>& value, float* values, int numSamples) noexcept;
     void workOutAntiderivatives (int numChannels, int numSamples) noexcept;
-    void clipGainAndCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
+    void workOutMeanTanh (int ch, int numSamples) noexcept;
+    void gainAndCrossfade (float* samples, int ch, int numSamples) noexcept;
+    void rememberLastInput (int ch, int numSamples) noexcept;
     float previousAntiderivative (int channel) noexcept;
-    static float crossfade (float dry, float processed, float powerLevel) noexcept;
+    float* row (int index) noexcept;
 
     std::array<ClipMemory, maxChannels> clipMemory {};
     juce::SmoothedValue<float> subGain, outputGain, clipAmount, power;
+    bool clipMayBeOn = false; // in the current chunk
     juce::AudioBuffer<float> rows { numRows, 1 };
+    std::array<float*, numRows> rowPointers {};
 };
