@@ -21,6 +21,8 @@ struct PitchResult
 {
     float pitch = 0.0f; // Hz
     float confidence = 0.0f;
+
+    bool operator== (const PitchResult& other) const noexcept { return pitch == other.pitch && confidence == other.confidence; }
 };
 
 /** Tracks up to three low pitches in the decimated detector signal with a normalised difference

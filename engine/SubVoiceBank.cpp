@@ -114,6 +114,11 @@ SubVoiceBank::Voice SubVoiceBank::getVoice (int v) const noexcept
     return { pitches[v], targets[v], amplitudes[v], envelopes[v], phases[v], designedPitches[v] };
 }
 
+SubVoiceBank::Tuning SubVoiceBank::getTuning() const noexcept
+{
+    return { { pitches[0], pitches[1], pitches[2] }, { targets[0], targets[1], targets[2] } };
+}
+
 template <bool withHarmonics, int samplesPerVector>
 inline __attribute__ ((always_inline)) void SubVoiceBank::run (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept
 {

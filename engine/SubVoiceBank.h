@@ -54,6 +54,14 @@ public:
         bool hasPitch() const noexcept { return pitch > 0.0f; }
     };
 
+    /** What assigning pitches to the voices sets: every voice's pitch and target. */
+    struct Tuning
+    {
+        std::array<float, numVoices> pitches, targets;
+
+        bool operator== (const Tuning& other) const noexcept { return pitches == other.pitches && targets == other.targets; }
+    };
+
     SubVoiceBank();
 
     /** Sets the rate and every coefficient that depends on it, then resets. */
@@ -70,6 +78,7 @@ public:
     void setTarget (int v, float target) noexcept { targets[v] = target; }
 
     Voice getVoice (int v) const noexcept;
+    Tuning getTuning() const noexcept;
     float getPitch (int v) const noexcept { return pitches[v]; }
     float getAmplitude (int v) const noexcept { return amplitudes[v]; }
 

@@ -128,45 +128,56 @@ float SubharmonicEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     auto* sub = subBuffer.getWritePointer (0);
 
     // Each sample passes the detector, the decimated step when it is due, the voices and the mix
-    // in this order. No later stage feeds an earlier one, so within each stretch between two
-    // decimated steps each stage runs over the stretch in turn; the stretches are short, so the
-    // processor overlaps the detector's and filters' recursions with the voices' work.
-    for (int start = 0; start < numSamples;)
+    // in this order. The detector and the low band's envelope feed everything else and depend on
+    // nothing after them, so they run over the whole chunk first. The voices, the mix and the
+    // resonance peak run in stretches up to each decimated step whose assignment can change them.
+    for (int k = 0; k < numSamples; ++k)
+        detected[k] = 0.5f * (x0[k] + x1[k]);
+
+    detector.process (detected, numSamples);
+    globalEnvelope.followMagnitudes (detected, lowBandEnvelope, numSamples);
+
+    const auto makeSub = [&] (int start, int end)
     {
-        const auto end = start + std::min (numSamples - start, decimation - decimationCounter);
-
         const auto length = end - start;
-
-        for (int k = start; k < end; ++k)
-            detected[k] = 0.5f * (x0[k] + x1[k]);
-
-        detector.process (detected + start, length);
-        globalEnvelope.followMagnitudes (detected + start, lowBandEnvelope + start, length);
-
-        if (decimationCounter == 0)
-            decimatedStep (detected[start], resonance);
-
         voices.process (detected + start, length, resonance.harmonicAmount, weightedSums + start, totalWeights + start);
 
         for (int k = start; k < end; ++k)
             sub[k] = mix (weightedSums[k], totalWeights[k], lowBandEnvelope[k]);
 
         peakFilter.process (sub + start, length);
+    };
 
-        decimationCounter = (decimationCounter + length) % decimation;
-        start = end;
+    // An assignment that changed nothing changes nothing again until the tracker's results move:
+    // it reads the results, the snapshot and the voices' pitches and targets, and the voices'
+    // amplitudes only to hand a free result to a voice, which always changes that voice. The
+    // first step of a chunk always assigns, as its snapshot may be new.
+    auto settled = false;
+    auto subDone = 0;
+
+    for (int k = (decimation - decimationCounter) % decimation; k < numSamples; k += decimation)
+    {
+        const auto resultsBefore = tracker.getResults();
+        tracker.push (detected[k]);
+        tracker.applySilenceRule();
+
+        if (settled && tracker.getResults() == resultsBefore)
+            continue;
+
+        makeSub (subDone, k);
+        subDone = k;
+
+        const auto tuningBefore = voices.getTuning();
+        assignVoices();
+        peakFilter.updateDesign (resonance.active, 0.5f * voices.getPitch (0), resonance.peakAmount);
+        settled = voices.getTuning() == tuningBefore;
     }
+
+    makeSub (subDone, numSamples);
+    decimationCounter = (decimationCounter + numSamples) % decimation;
 
     replaceNonFiniteWithZero (sub, numSamples);
     return outputStage.process (chunk, sub, snapshot.subSolo);
-}
-
-void SubharmonicEngine::decimatedStep (float detectorSample, const ResonanceAmounts& resonance) noexcept
-{
-    tracker.push (detectorSample);
-    tracker.applySilenceRule();
-    assignVoices();
-    peakFilter.updateDesign (resonance.active, 0.5f * voices.getPitch (0), resonance.peakAmount);
 }
 
 void SubharmonicEngine::assignVoices() noexcept

@@ -55,7 +55,6 @@ public:
 private:
     void setSampleRate (double newSampleRate);
     float processChunk (juce::AudioBuffer<float>& chunk) noexcept;
-    void decimatedStep (float detectorSample, const ResonanceAmounts& resonance) noexcept;
     float mix (float weightedSum, float totalWeight, float lowBandEnvelope) const noexcept;
     void resetVoices() noexcept;
     void assignVoices() noexcept;
