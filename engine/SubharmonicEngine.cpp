@@ -131,11 +131,7 @@ float SubharmonicEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     // in this order. The detector and the low band's envelope feed everything else and depend on
     // nothing after them, so they run over the whole chunk first. The voices, the mix and the
     // resonance peak run in stretches up to each decimated step whose assignment can change them.
-    for (int k = 0; k < numSamples; ++k)
-        detected[k] = 0.5f * (x0[k] + x1[k]);
-
-    detector.process (detected, numSamples);
-    globalEnvelope.followMagnitudes (detected, lowBandEnvelope, numSamples);
+    detect (x0, x1, detected, lowBandEnvelope, numSamples);
 
     const auto makeSub = [&] (int start, int end)
     {
@@ -178,6 +174,26 @@ float SubharmonicEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 
     replaceNonFiniteWithZero (sub, numSamples);
     return outputStage.process (chunk, sub, snapshot.subSolo);
+}
+
+void SubharmonicEngine::detect (const float* x0, const float* x1, float* detected, float* lowBandEnvelope, int numSamples) noexcept
+{
+    // The detector and the envelope each wait on their own previous sample: in one loop the
+    // processor runs the two recursions side by side. Their state is worked on in local copies,
+    // which the compiler keeps in registers.
+    auto lowPass = detector;
+    auto envelope = globalEnvelope;
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto lp = lowPass.process (0.5f * (x0[k] + x1[k]));
+        envelope.process (std::abs (lp));
+        detected[k] = lp;
+        lowBandEnvelope[k] = envelope.value;
+    }
+
+    detector = lowPass;
+    globalEnvelope = envelope;
 }
 
 void SubharmonicEngine::assignVoices() noexcept
