@@ -72,33 +72,39 @@ DORVAN_LANES_INLINE SinCos<Doubles> sinCos (const Doubles& x) noexcept
     return { sinK * cosR + cosK * sinR, cosK * cosR - sinK * sinR };
 }
 
-/** Floats rounded like the C library's sine, in a wrapper so that no function returns a vector
-    wider than its unit's registers. */
+/** Approximations of sin x rounded to float, and the lanes where the C library's sine might
+    round to another float: those whose approximation lies within the tolerance of a boundary.
+    (A wrapper, so that no function returns a vector wider than its unit's registers.) */
 template <typename Doubles>
 struct Rounded
 {
     typename lanes::Widths<Doubles>::Floats value;
+    typename lanes::Widths<Doubles>::FloatMask unsure;
 };
+
+template <typename Doubles>
+DORVAN_LANES_INLINE Rounded<Doubles> roundToFloat (const Doubles& approximation) noexcept
+{
+    using Floats = typename lanes::Widths<Doubles>::Floats;
+    const auto low = __builtin_convertvector(approximation - tolerance, Floats);
+    const auto high = __builtin_convertvector(approximation + tolerance, Floats);
+    return { low, low != high };
+}
 
 /** Approximations of sin x, rounded to float exactly as the C library's sine of x would be, in
     the lanes that are wanted; the others are left as they round. */
 template <typename Doubles>
 DORVAN_LANES_INLINE Rounded<Doubles> roundedLikeTheLibrary (const Doubles& approximation, const Doubles& x, const typename lanes::Widths<Doubles>::FloatMask& wanted) noexcept
 {
-    using Floats = typename lanes::Widths<Doubles>::Floats;
-    const auto low = __builtin_convertvector(approximation - tolerance, Floats);
-    const auto high = __builtin_convertvector(approximation + tolerance, Floats);
-    const auto unsure = wanted & ~(low == high);
+    auto result = roundToFloat (approximation);
+    const auto unsure = wanted & result.unsure;
 
-    if (! lanes::anyLane (unsure))
-        return { low };
+    if (lanes::anyLane (unsure))
+        for (size_t lane = 0; lane < sizeof (Doubles) / sizeof (double); ++lane)
+            if (unsure[lane] != 0)
+                result.value[lane] = (float) std::sin (x[lane]);
 
-    auto result = low;
-
-    for (size_t lane = 0; lane < sizeof (Doubles) / sizeof (double); ++lane)
-        if (unsure[lane] != 0)
-            result[lane] = (float) std::sin (x[lane]);
-
-    return { result };
+    result.unsure = typename lanes::Widths<Doubles>::FloatMask {};
+    return result;
 }
 } // namespace floatSine

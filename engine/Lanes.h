@@ -51,24 +51,14 @@ struct Widths<Double8>
 };
 
 /** True when any lane of the mask is set. */
-template <typename Mask>
-DORVAN_LANES_INLINE bool anyLane (const Mask& mask) noexcept
+DORVAN_LANES_INLINE bool anyLane (const Mask4& mask) noexcept
 {
-    if constexpr (sizeof (Mask) == sizeof (__m128))
-    {
-        return _mm_movemask_ps ((__m128) mask) != 0;
-    }
-    else
-    {
-        uint64_t words[sizeof (Mask) / sizeof (uint64_t)];
-        std::memcpy (words, &mask, sizeof (words));
-        uint64_t any = 0;
+    return _mm_movemask_ps ((__m128) mask) != 0;
+}
 
-        for (const auto word : words)
-            any |= word;
-
-        return any != 0;
-    }
+DORVAN_LANES_INLINE bool anyLane (const Mask8& mask) noexcept
+{
+    return anyLane (__builtin_shufflevector (mask, mask, 0, 1, 2, 3) | __builtin_shufflevector (mask, mask, 4, 5, 6, 7));
 }
 
 /** Lanes from memory and back, at any alignment; a float is one lane. */

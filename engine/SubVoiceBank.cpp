@@ -131,20 +131,33 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::run (const float* dete
         Stretch stretch;
         advanceState (detector + start, length, stretch);
 
+        // The loop over the samples makes no calls, so that its values stay in registers; the
+        // rare samples where a sine lies too near a boundary between two floats to be sure of its
+        // rounding are done again afterwards with the library's sine.
+        std::array<int, maxStretch> unsureSamples;
+        auto numUnsure = 0;
         auto k = 0;
 
         if constexpr (samplesPerVector == 2)
         {
-            lanes::Mask8 pitchedTwice;
-            std::memcpy (&pitchedTwice, &pitched, sizeof (pitched));
-            std::memcpy (reinterpret_cast<char*> (&pitchedTwice) + sizeof (pitched), &pitched, sizeof (pitched));
+            const lanes::Mask8 pitchedTwice = __builtin_shufflevector (pitched, pitched, 0, 1, 2, 3, 0, 1, 2, 3);
 
             for (; k + 2 <= length; k += 2)
-                sumOscillators<withHarmonics, lanes::Double8> (stretch, k, pitchedTwice, harmonicAmount, weightedSums + start, weights + start);
+            {
+                if (! sumOscillators<withHarmonics, lanes::Double8, false> (stretch, k, pitchedTwice, harmonicAmount, weightedSums + start, weights + start))
+                {
+                    unsureSamples[(size_t) numUnsure++] = k;
+                    unsureSamples[(size_t) numUnsure++] = k + 1;
+                }
+            }
         }
 
         for (; k < length; ++k)
-            sumOscillators<withHarmonics, Double4> (stretch, k, pitched, harmonicAmount, weightedSums + start, weights + start);
+            if (! sumOscillators<withHarmonics, Double4, false> (stretch, k, pitched, harmonicAmount, weightedSums + start, weights + start))
+                unsureSamples[(size_t) numUnsure++] = k;
+
+        for (int i = 0; i < numUnsure; ++i)
+            sumOscillators<withHarmonics, Double4, true> (stretch, unsureSamples[(size_t) i], pitched, harmonicAmount, weightedSums + start, weights + start);
     }
 }
 
@@ -221,8 +234,8 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::advanceState (const fl
     correctionSteps = steps;
 }
 
-template <bool withHarmonics, typename Doubles>
-inline __attribute__ ((always_inline)) void SubVoiceBank::sumOscillators (const Stretch& stretch,
+template <bool withHarmonics, typename Doubles, bool withLibrarySine>
+inline __attribute__ ((always_inline)) bool SubVoiceBank::sumOscillators (const Stretch& stretch,
                                                                           int first,
                                                                           const typename lanes::Widths<Doubles>::FloatMask& voicesPitched,
                                                                           float harmonicAmount,
@@ -230,6 +243,7 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::sumOscillators (const 
                                                                           float* weights) const noexcept
 {
     using Floats = typename lanes::Widths<Doubles>::Floats;
+    using FloatMask = typename lanes::Widths<Doubles>::FloatMask;
     constexpr int samples = sizeof (Doubles) / sizeof (Double4);
 
     Doubles phase;
@@ -239,14 +253,26 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::sumOscillators (const 
     std::memcpy (&envelope, stretch.envelopes + first, sizeof (envelope));
 
     // Sines computed in double precision, used in single precision.
+    FloatMask unsure {};
+
+    const auto sineOf = [&] (const Doubles& approximation, const Doubles& x)
+    {
+        if constexpr (withLibrarySine)
+            return floatSine::roundedLikeTheLibrary (approximation, x, voicesPitched);
+
+        const auto rounded = floatSine::roundToFloat (approximation);
+        unsure = unsure | (rounded.unsure & voicesPitched);
+        return rounded;
+    };
+
     const auto sines = floatSine::sinCos (phase);
-    auto output = floatSine::roundedLikeTheLibrary (sines.sin, phase, voicesPitched).value * amplitude;
+    auto output = sineOf (sines.sin, phase).value * amplitude;
 
     if constexpr (withHarmonics)
     {
         // sin 2x = 2 sin x cos x and sin 3x = sin x (3 - 4 sin^2 x).
-        const auto secondHarmonic = floatSine::roundedLikeTheLibrary (2.0 * sines.sin * sines.cos, 2.0 * phase, voicesPitched).value;
-        const auto thirdHarmonic = floatSine::roundedLikeTheLibrary (sines.sin * (3.0 - 4.0 * sines.sin * sines.sin), 3.0 * phase, voicesPitched).value;
+        const auto secondHarmonic = sineOf (2.0 * sines.sin * sines.cos, 2.0 * phase).value;
+        const auto thirdHarmonic = sineOf (sines.sin * (3.0 - 4.0 * sines.sin * sines.sin), 3.0 * phase).value;
         const auto harmonics = secondHarmonicWeight * secondHarmonic + thirdHarmonicWeight * thirdHarmonic;
         output = output + harmonics * amplitude * harmonicAmount;
     }
@@ -262,6 +288,8 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::sumOscillators (const 
         weightedSums[first + s] = ((0.0f + weighted[voice]) + weighted[voice + 1]) + weighted[voice + 2];
         weights[first + s] = ((0.0f + weight[voice]) + weight[voice + 1]) + weight[voice + 2];
     }
+
+    return ! lanes::anyLane (unsure);
 }
 
 void SubVoiceBank::process (const float* detector, int numSamples, float harmonicAmount, float* weightedSums, float* weights) noexcept

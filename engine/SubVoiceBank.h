@@ -111,9 +111,11 @@ private:
 
     void advanceState (const float* detector, int numSamples, Stretch& stretch) noexcept;
 
-    /** The oscillators of one sample, or of two side by side in wider lanes. */
-    template <bool withHarmonics, typename Doubles>
-    void sumOscillators (const Stretch& stretch,
+    /** The oscillators of one sample, or of two side by side in wider lanes. With the library's
+        sine where the rounding of a sine is unsure; without, such a sample is left unfinished
+        and the function returns false. */
+    template <bool withHarmonics, typename Doubles, bool withLibrarySine>
+    bool sumOscillators (const Stretch& stretch,
                          int first,
                          const typename lanes::Widths<Doubles>::FloatMask& voicesPitched,
                          float harmonicAmount,
