@@ -193,19 +193,32 @@ void OutputStage::workOutMeanTanh (int ch, int numSamples) noexcept
     const auto* antiderivatives = row (firstAntiderivativeRow + ch);
     auto* meanTanhs = row (firstMeanTanhRow + ch);
 
+    // Antiderivative anti-aliasing: (F (y) - F (x)) / (y - x) with F = ln cosh, or tanh of the
+    // midpoint where the quotient would lose its precision. The quotients of all samples after
+    // the first are worked out four at a time; they are used only where the clip is on.
+    lanes::forEachSample (numSamples - 1,
+                          [&] (int i, auto lanesTag)
+                          {
+                              using Lanes = decltype (lanesTag);
+                              const auto k = i + 1;
+                              const auto d = lanes::load<Lanes> (inputs + k) - lanes::load<Lanes> (inputs + k - 1);
+                              lanes::store (meanTanhs + k, (lanes::load<Lanes> (antiderivatives + k) - lanes::load<Lanes> (antiderivatives + k - 1)) / d);
+                          });
+
+    // The first sample looks back into the memory.
     for (int k = 0; k < numSamples; ++k)
     {
         if (! (clips[k] > 0.0f))
             continue;
 
-        // Antiderivative anti-aliasing: (F (y) - F (x)) / (y - x) with F = ln cosh, or tanh of
-        // the midpoint where the quotient would lose its precision.
         const auto y = inputs[k];
         const auto previous = k == 0 ? clipMemory[(size_t) ch].previousInput : inputs[k - 1];
         const auto d = y - previous;
-        meanTanhs[k] = std::abs (d) > smallestClipStep
-                           ? (antiderivatives[k] - (k == 0 ? previousAntiderivative (ch) : antiderivatives[k - 1])) / d
-                           : std::tanh ((y + previous) / 2.0f);
+
+        if (! (std::abs (d) > smallestClipStep))
+            meanTanhs[k] = std::tanh ((y + previous) / 2.0f);
+        else if (k == 0)
+            meanTanhs[k] = (antiderivatives[k] - previousAntiderivative (ch)) / d;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/SubharmonicEngine.h"
 
+#include "engine/Lanes.h"
+
 #include <cmath>
 #include <limits>
 
@@ -20,6 +22,14 @@ constexpr float matchTolerance = 0.1f;
 
 // The panel shows a voice as sounding above this amplitude.
 constexpr float soundingAmplitude = 0.1f;
+
+/** The mix of one sample, or of four side by side. */
+template <typename Lanes>
+Lanes mix (Lanes weightedSum, Lanes totalWeight, Lanes lowBandEnvelope) noexcept
+{
+    const Lanes mixed = (weightedSum / totalWeight) * lowBandEnvelope * mixMakeUpGain;
+    return totalWeight > smallestEnvelopeWeight ? mixed : Lanes {};
+}
 
 void replaceNonFiniteWithZero (float* samples, int numSamples) noexcept
 {
@@ -138,8 +148,13 @@ float SubharmonicEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
         const auto length = end - start;
         voices.process (detected + start, length, resonance.harmonicAmount, weightedSums + start, totalWeights + start);
 
-        for (int k = start; k < end; ++k)
-            sub[k] = mix (weightedSums[k], totalWeights[k], lowBandEnvelope[k]);
+        lanes::forEachSample (length,
+                              [&] (int i, auto lanesTag)
+                              {
+                                  using Lanes = decltype (lanesTag);
+                                  const auto k = start + i;
+                                  lanes::store (sub + k, mix (lanes::load<Lanes> (weightedSums + k), lanes::load<Lanes> (totalWeights + k), lanes::load<Lanes> (lowBandEnvelope + k)));
+                              });
 
         peakFilter.process (sub + start, length);
     };
@@ -270,14 +285,6 @@ float SubharmonicEngine::targetFor (int voice, float confidence) const noexcept
 {
     // Voices 0 to 2 are the generator slots 1 to 3; a switched-off slot fades out.
     return snapshot.chipOn[(size_t) voice] ? confidence : 0.0f;
-}
-
-float SubharmonicEngine::mix (float weightedSum, float totalWeight, float lowBandEnvelope) const noexcept
-{
-    if (! (totalWeight > smallestEnvelopeWeight))
-        return 0.0f;
-
-    return (weightedSum / totalWeight) * lowBandEnvelope * mixMakeUpGain;
 }
 
 std::array<VoiceIndicator, SubharmonicEngine::numVoices> SubharmonicEngine::getVoiceIndicators() const noexcept

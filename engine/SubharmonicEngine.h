@@ -56,7 +56,6 @@ private:
     void setSampleRate (double newSampleRate);
     float processChunk (juce::AudioBuffer<float>& chunk) noexcept;
     void detect (const float* x0, const float* x1, float* detected, float* lowBandEnvelope, int numSamples) noexcept;
-    float mix (float weightedSum, float totalWeight, float lowBandEnvelope) const noexcept;
     void resetVoices() noexcept;
     void assignVoices() noexcept;
     void assignOverride() noexcept;
