@@ -20,9 +20,6 @@ public:
 
     float process (float x) noexcept { return stages[1].process (stages[0].process (x)); }
 
-    /** Filters a block in place. */
-    void process (float* samples, int numSamples) noexcept { processInCascade (stages, samples, numSamples); }
-
     float getCutoff() const noexcept { return cutoff; }
 
 private:

@@ -28,18 +28,4 @@ struct EnvelopeFollower
     void reset() noexcept { value = 0.0f; }
 
     void process (float rectifiedInput) noexcept { value = followEnvelope (value, rectifiedInput, attack, release); }
-
-    /** Follows the magnitudes of a block, writing the value after each sample. */
-    void followMagnitudes (const float* signal, float* values, int numSamples) noexcept
-    {
-        auto local = value;
-
-        for (int k = 0; k < numSamples; ++k)
-        {
-            local = followEnvelope (local, std::abs (signal[k]), attack, release);
-            values[k] = local;
-        }
-
-        value = local;
-    }
 };
