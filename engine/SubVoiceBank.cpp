@@ -281,12 +281,23 @@ inline __attribute__ ((always_inline)) bool SubVoiceBank::sumOscillators (const 
     const Floats weighted = voicesPitched ? output * envelope : zero;
     const Floats weight = voicesPitched ? envelope : zero;
 
-    // Summed in voice order, from 0: the order in which one voice after the other would add.
-    for (int s = 0; s < samples; ++s)
+    // Summed in voice order, from 0: the order in which one voice after the other would add. The
+    // lanes of the sums hold, for each sample in turn, its weighted sum and its weight.
+    if constexpr (samples == 1)
     {
-        const auto voice = 4 * s;
-        weightedSums[first + s] = ((0.0f + weighted[voice]) + weighted[voice + 1]) + weighted[voice + 2];
-        weights[first + s] = ((0.0f + weight[voice]) + weight[voice + 1]) + weight[voice + 2];
+        using Pair = float __attribute__ ((vector_size (8)));
+        const Pair sums = ((Pair {} + __builtin_shufflevector (weighted, weight, 0, 4)) + __builtin_shufflevector (weighted, weight, 1, 5)) + __builtin_shufflevector (weighted, weight, 2, 6);
+        weightedSums[first] = sums[0];
+        weights[first] = sums[1];
+    }
+    else
+    {
+        const lanes::Float4 sums = ((lanes::Float4 {} + __builtin_shufflevector (weighted, weight, 0, 8, 4, 12)) + __builtin_shufflevector (weighted, weight, 1, 9, 5, 13))
+                                   + __builtin_shufflevector (weighted, weight, 2, 10, 6, 14);
+        weightedSums[first] = sums[0];
+        weights[first] = sums[1];
+        weightedSums[first + 1] = sums[2];
+        weights[first + 1] = sums[3];
     }
 
     return ! lanes::anyLane (unsure);
