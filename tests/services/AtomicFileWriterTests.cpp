@@ -562,9 +562,12 @@ TEST (AtomicWriterKilled, LeavesTheOldOrTheNewFileAndReadersNeverMissIt)
                              std::this_thread::sleep_for (microseconds (50));
                              return readerFault.empty(); });
 
-    // The first rewrite of a child comes after its start-up, the later ones follow quickly:
-    // kill moments are spread from half the start-up time to a few rewrites past it.
-    microseconds startUp {}, rewrite {};
+    // The first rewrite of a child comes after its start-up, which varies from child to child
+    // (and a lot under an emulator or on a busy machine). The kill moments therefore follow a
+    // staircase around it: a kill that found progress makes the next one earlier, one that
+    // found none makes it later, each with a random spread, so that the kills keep hitting on
+    // both sides of the child's first replacement of the file.
+    microseconds startUp {};
     std::uint64_t current = 0;
     {
         WriterChild child (target, 1);
@@ -574,20 +577,20 @@ TEST (AtomicWriterKilled, LeavesTheOldOrTheNewFileAndReadersNeverMissIt)
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
         const auto reported = child.kill();
         ASSERT_GT (reported.size(), 1u);
-        rewrite = std::chrono::duration_cast<microseconds> (std::chrono::milliseconds (100)) / static_cast<int> (reported.size() - 1);
         current = generationIn (contentOf (target).value_or ("")).value_or (0);
         ASSERT_TRUE (current == reported.back() || current == reported.back() + 1);
     }
 
     std::mt19937 random (4242);
-    std::uniform_int_distribution<std::int64_t> lifetime (startUp.count() / 2, (startUp + 4 * rewrite).count());
+    std::uniform_real_distribution<double> spread (0.5, 1.5);
+    auto typicalLifetime = static_cast<double> (startUp.count());
     int killsAfterProgress = 0;
     const int kills = 200;
 
     for (int kill = 0; kill < kills && readerFault.empty(); ++kill)
     {
         WriterChild child (target, current + 1);
-        std::this_thread::sleep_for (microseconds (lifetime (random)));
+        std::this_thread::sleep_for (microseconds (static_cast<std::int64_t> (typicalLifetime * spread (random))));
         const auto reported = child.kill();
         const auto lastReported = reported.empty() ? current : reported.back();
 
@@ -598,7 +601,9 @@ TEST (AtomicWriterKilled, LeavesTheOldOrTheNewFileAndReadersNeverMissIt)
         ASSERT_TRUE (*found == lastReported || *found == lastReported + 1)
             << "kill " << kill << ": generation " << *found << " after report " << lastReported;
 
-        killsAfterProgress += *found > current ? 1 : 0;
+        const auto progressed = *found > current;
+        killsAfterProgress += progressed ? 1 : 0;
+        typicalLifetime *= progressed ? 0.8 : 1.25;
         current = *found;
     }
 
