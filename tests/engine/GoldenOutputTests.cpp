@@ -156,3 +156,28 @@ TEST (GoldenHash, IsDeterministic)
 {
     EXPECT_EQ (goldenHashOf (goldenCases[1]), goldenHashOf (goldenCases[1]));
 }
+
+TEST (GoldenHash, IsTheSameOnEveryVectorUnitOfThisProcessor)
+{
+    // Also where the frozen outputs do not apply: each unit's code must compute what the others
+    // compute.
+    for (const auto& c : goldenCases)
+    {
+        uint64_t hashOnSse2 = 0;
+
+        for (const auto unit : { VectorUnit::sse2, VectorUnit::avx, VectorUnit::avx512 })
+        {
+            const VectorUnitLimit limit (unit);
+
+            if (widestVectorUnit() != unit)
+                continue;
+
+            const auto hash = goldenHashOf (c);
+
+            if (unit == VectorUnit::sse2)
+                hashOnSse2 = hash;
+            else
+                EXPECT_EQ (hash, hashOnSse2) << c.name << " on unit " << (int) unit;
+        }
+    }
+}
