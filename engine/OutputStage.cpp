@@ -40,9 +40,18 @@ float OutputStage::outputGainFor (float outputDecibels) noexcept
 
 float OutputStage::logCosh (float y) noexcept
 {
+    return logCoshOf (y, exponentialOf (y));
+}
+
+float OutputStage::exponentialOf (float y) noexcept
+{
+    return std::exp (-2.0f * std::abs (y));
+}
+
+float OutputStage::logCoshOf (float y, float exponential) noexcept
+{
     // Written so that exp never overflows: ln cosh y = |y| + ln (1 + e^(-2|y|)) - ln 2.
-    const auto magnitude = std::abs (y);
-    return magnitude + std::log1p (std::exp (-2.0f * magnitude)) - ln2;
+    return std::abs (y) + std::log1p (exponential) - ln2;
 }
 
 OutputStage::OutputStage()
@@ -165,24 +174,33 @@ void OutputStage::fillRow (juce::SmoothedValue<float>& value, float* values, int
 void OutputStage::workOutAntiderivatives (int numChannels, int numSamples) noexcept
 {
     // Wherever the clip is on for a sample or for the next one, which takes this one as its
-    // previous input. A second channel that carries the same magnitude, as a mono source gives,
-    // shares the first one's.
+    // previous input.
     const auto* clips = row (clipRow);
+    const auto needed = [clips, numSamples] (int k)
+    { return clips[k] > 0.0f || (k + 1 < numSamples && clips[k + 1] > 0.0f); };
+
+    // The first channel's in two loops, first the exponentials, then the logarithms: the library
+    // calls of each loop do not wait for one another.
     const auto* firstInputs = row (firstInputRow);
     auto* firstAntiderivatives = row (firstAntiderivativeRow);
 
     for (int k = 0; k < numSamples; ++k)
+        if (needed (k))
+            firstAntiderivatives[k] = exponentialOf (firstInputs[k]);
+
+    for (int k = 0; k < numSamples; ++k)
+        if (needed (k))
+            firstAntiderivatives[k] = logCoshOf (firstInputs[k], firstAntiderivatives[k]);
+
+    // A second channel that carries the same magnitude, as a mono source gives, shares them.
+    for (int ch = 1; ch < numChannels; ++ch)
     {
-        if (! (clips[k] > 0.0f || (k + 1 < numSamples && clips[k + 1] > 0.0f)))
-            continue;
+        const auto* inputs = row (firstInputRow + ch);
+        auto* antiderivatives = row (firstAntiderivativeRow + ch);
 
-        firstAntiderivatives[k] = logCosh (firstInputs[k]);
-
-        for (int ch = 1; ch < numChannels; ++ch)
-        {
-            const auto y = row (firstInputRow + ch)[k];
-            row (firstAntiderivativeRow + ch)[k] = std::abs (y) == std::abs (firstInputs[k]) ? firstAntiderivatives[k] : logCosh (y);
-        }
+        for (int k = 0; k < numSamples; ++k)
+            if (needed (k))
+                antiderivatives[k] = std::abs (inputs[k]) == std::abs (firstInputs[k]) ? firstAntiderivatives[k] : logCosh (inputs[k]);
     }
 }
 

@@ -70,6 +70,8 @@ private:
     float advanceControls (const float* sub, bool subSolo, const juce::AudioBuffer<float>& chunk) noexcept;
     static void fillRow (juce::SmoothedValue<float>& value, float* values, int numSamples) noexcept;
     void workOutAntiderivatives (int numChannels, int numSamples) noexcept;
+    static float exponentialOf (float y) noexcept;
+    static float logCoshOf (float y, float exponential) noexcept;
     void workOutMeanTanh (int ch, int numSamples) noexcept;
     void gainAndCrossfade (float* samples, int ch, int numSamples) noexcept;
     void rememberLastInput (int ch, int numSamples) noexcept;
