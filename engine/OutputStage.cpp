@@ -212,32 +212,41 @@ void OutputStage::workOutMeanTanh (int ch, int numSamples) noexcept
     auto* meanTanhs = row (firstMeanTanhRow + ch);
 
     // Antiderivative anti-aliasing: (F (y) - F (x)) / (y - x) with F = ln cosh, or tanh of the
-    // midpoint where the quotient would lose its precision. The quotients of all samples after
-    // the first are worked out four at a time; they are used only where the clip is on.
-    lanes::forEachSample (numSamples - 1,
-                          [&] (int i, auto lanesTag)
-                          {
-                              using Lanes = decltype (lanesTag);
-                              const auto k = i + 1;
-                              const auto d = lanes::load<Lanes> (inputs + k) - lanes::load<Lanes> (inputs + k - 1);
-                              lanes::store (meanTanhs + k, (lanes::load<Lanes> (antiderivatives + k) - lanes::load<Lanes> (antiderivatives + k - 1)) / d);
-                          });
-
-    // The first sample looks back into the memory.
-    for (int k = 0; k < numSamples; ++k)
+    // midpoint where the quotient would lose its precision. The first sample looks back into the
+    // memory.
+    const auto meanTanhAt = [&] (int k)
     {
-        if (! (clips[k] > 0.0f))
-            continue;
-
         const auto y = inputs[k];
         const auto previous = k == 0 ? clipMemory[(size_t) ch].previousInput : inputs[k - 1];
         const auto d = y - previous;
+        return std::abs (d) > smallestClipStep ? (antiderivatives[k] - (k == 0 ? previousAntiderivative (ch) : antiderivatives[k - 1])) / d
+                                               : std::tanh ((y + previous) / 2.0f);
+    };
 
-        if (! (std::abs (d) > smallestClipStep))
-            meanTanhs[k] = std::tanh ((y + previous) / 2.0f);
-        else if (k == 0)
-            meanTanhs[k] = (antiderivatives[k] - previousAntiderivative (ch)) / d;
+    if (numSamples > 0 && clips[0] > 0.0f)
+        meanTanhs[0] = meanTanhAt (0);
+
+    // The samples after the first four at a time: the quotient everywhere, used only where the
+    // clip is on, and where it is on with too small a step, the rule above.
+    auto k = 1;
+
+    for (; k + 4 <= numSamples; k += 4)
+    {
+        using lanes::Float4;
+        const auto d = lanes::load<Float4> (inputs + k) - lanes::load<Float4> (inputs + k - 1);
+        lanes::store (meanTanhs + k, (lanes::load<Float4> (antiderivatives + k) - lanes::load<Float4> (antiderivatives + k - 1)) / d);
+
+        const lanes::Mask4 stepTooSmall = (lanes::load<Float4> (clips + k) > 0.0f) & ~(lanes::absolute (d) > smallestClipStep);
+
+        if (lanes::anyLane (stepTooSmall))
+            for (int lane = 0; lane < 4; ++lane)
+                if (stepTooSmall[lane] != 0)
+                    meanTanhs[k + lane] = meanTanhAt (k + lane);
     }
+
+    for (; k < numSamples; ++k)
+        if (clips[k] > 0.0f)
+            meanTanhs[k] = meanTanhAt (k);
 }
 
 void OutputStage::gainAndCrossfade (float* samples, int ch, int numSamples) noexcept
