@@ -258,11 +258,15 @@ inline __attribute__ ((always_inline)) bool SubVoiceBank::sumOscillators (const 
     const auto sineOf = [&] (const Doubles& approximation, const Doubles& x)
     {
         if constexpr (withLibrarySine)
+        {
             return floatSine::roundedLikeTheLibrary (approximation, x, voicesPitched);
-
-        const auto rounded = floatSine::roundToFloat (approximation);
-        unsure = unsure | (rounded.unsure & voicesPitched);
-        return rounded;
+        }
+        else
+        {
+            const auto rounded = floatSine::roundToFloat (approximation);
+            unsure = unsure | (rounded.unsure & voicesPitched);
+            return rounded;
+        }
     };
 
     const auto sines = floatSine::sinCos (phase);
