@@ -1,3 +1,5 @@
+#include "TestSignals.h"
+
 #include "engine/DorvanAudioProcessor.h"
 #include "services/presets/UserPresetMenu.h"
 #include "tests/services/PresetMenuTestSupport.h"
@@ -16,6 +18,8 @@ using namespace preset_menu_test;
 
 namespace
 {
+using testSignals::setParameter;
+
 const std::vector<std::string> presetParameterIds { "blend", "detect", "resonance", "clip", "output", "chip1On", "chip2On", "chip3On", "chip4On", "chip5On", "chip6On" };
 const std::vector<std::string> liveParameterIds { "power", "overrideOn", "overrideFreq", "subSolo" };
 
@@ -29,13 +33,6 @@ std::uint32_t bitsOf (float value)
 juce::RangedAudioParameter& parameter (DorvanAudioProcessor& processor, const std::string& id)
 {
     return *processor.parameters.getParameter (id);
-}
-
-/** Sets a parameter to a value in its own units, as a host would. */
-void setPlain (DorvanAudioProcessor& processor, const std::string& id, float value)
-{
-    auto& p = parameter (processor, id);
-    p.setValueNotifyingHost (p.convertTo0to1 (value));
 }
 
 std::map<std::string, float> normalisedValues (DorvanAudioProcessor& processor)
@@ -52,18 +49,18 @@ std::map<std::string, float> normalisedValues (DorvanAudioProcessor& processor)
     ranges must hit exactly. */
 void setDistinctValues (DorvanAudioProcessor& processor)
 {
-    setPlain (processor, "blend", 0.8123f);
-    setPlain (processor, "detect", 123.4f);
-    setPlain (processor, "resonance", 0.0007f);
-    setPlain (processor, "clip", 0.45f);
-    setPlain (processor, "output", -3.21f);
-    setPlain (processor, "power", 0.0f);
-    setPlain (processor, "overrideOn", 1.0f);
-    setPlain (processor, "overrideFreq", 61.7f);
-    setPlain (processor, "subSolo", 1.0f);
+    setParameter (processor, "blend", 0.8123f);
+    setParameter (processor, "detect", 123.4f);
+    setParameter (processor, "resonance", 0.0007f);
+    setParameter (processor, "clip", 0.45f);
+    setParameter (processor, "output", -3.21f);
+    setParameter (processor, "power", 0.0f);
+    setParameter (processor, "overrideOn", 1.0f);
+    setParameter (processor, "overrideFreq", 61.7f);
+    setParameter (processor, "subSolo", 1.0f);
 
     for (const auto* chip : { "chip2On", "chip5On" })
-        setPlain (processor, chip, 0.0f);
+        setParameter (processor, chip, 0.0f);
 }
 
 /** The real processor, a menu on its adapter, and the presets in a temporary folder. */
@@ -147,8 +144,8 @@ TEST_F (PresetLoadTest, LoadingOpensEveryGestureThenSetsThenClosesInProcessorOrd
     for (const auto& id : presetParameterIds)
         parameter (processor, id).setValueNotifyingHost (parameter (processor, id).getDefaultValue());
 
-    setPlain (processor, "power", 1.0f);
-    setPlain (processor, "overrideFreq", 100.0f);
+    setParameter (processor, "power", 1.0f);
+    setParameter (processor, "overrideFreq", 100.0f);
     const auto before = normalisedValues (processor);
 
     const testsupport::GestureRecorder recorder (processor);

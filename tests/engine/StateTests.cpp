@@ -1,3 +1,5 @@
+#include "TestSignals.h"
+
 #include "engine/DorvanAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +8,8 @@
 
 namespace
 {
+using testSignals::setParameter;
+
 juce::MemoryBlock stateOf (DorvanAudioProcessor& processor)
 {
     juce::MemoryBlock block;
@@ -29,12 +33,6 @@ juce::MemoryBlock blobWithXml (const juce::String& xml)
     return blob;
 }
 
-void setValue (DorvanAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 float valueOf (DorvanAudioProcessor& processor, const char* id)
 {
     return processor.parameters.getRawParameterValue (id)->load();
@@ -42,17 +40,17 @@ float valueOf (DorvanAudioProcessor& processor, const char* id)
 
 void setNonDefaults (DorvanAudioProcessor& processor)
 {
-    setValue (processor, "blend", 0.8f);
-    setValue (processor, "detect", 210.5f);
-    setValue (processor, "resonance", 0.3f);
-    setValue (processor, "clip", 0.25f);
-    setValue (processor, "output", -6.5f);
-    setValue (processor, "power", 0.0f);
-    setValue (processor, "overrideOn", 1.0f);
-    setValue (processor, "overrideFreq", 41.2f);
-    setValue (processor, "subSolo", 1.0f);
-    setValue (processor, "chip2On", 0.0f);
-    setValue (processor, "chip6On", 0.0f);
+    setParameter (processor, "blend", 0.8f);
+    setParameter (processor, "detect", 210.5f);
+    setParameter (processor, "resonance", 0.3f);
+    setParameter (processor, "clip", 0.25f);
+    setParameter (processor, "output", -6.5f);
+    setParameter (processor, "power", 0.0f);
+    setParameter (processor, "overrideOn", 1.0f);
+    setParameter (processor, "overrideFreq", 41.2f);
+    setParameter (processor, "subSolo", 1.0f);
+    setParameter (processor, "chip2On", 0.0f);
+    setParameter (processor, "chip6On", 0.0f);
 }
 } // namespace
 
@@ -159,7 +157,7 @@ TEST (State, MalformedBlobsChangeNothing)
 TEST (State, LengthLargerThanTheDataReadsTheBytesPresent)
 {
     DorvanAudioProcessor source;
-    setValue (source, "blend", 0.125f);
+    setParameter (source, "blend", 0.125f);
     auto blob = stateOf (source);
     auto* bytes = static_cast<uint8_t*> (blob.getData());
     bytes[5] = 0x7f; // a length far beyond the data
