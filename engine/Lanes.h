@@ -132,10 +132,4 @@ DORVAN_LANES_INLINE Float4 toFloat (const Double4& x) noexcept
 {
     return __builtin_convertvector(x, Float4);
 }
-
-/** Bit n set when lane n of the mask is set. */
-inline int laneBits (Mask4 mask) noexcept
-{
-    return _mm_movemask_ps ((__m128) mask);
-}
 } // namespace lanes

@@ -193,7 +193,7 @@ inline __attribute__ ((always_inline)) void SubVoiceBank::advanceState (const fl
         const Mask4 crossing = pitched & armedForCrossing & ~below & (y > threshold);
         armedForCrossing = armedForCrossing | below;
 
-        if (lanes::laneBits (crossing) != 0)
+        if (lanes::anyLane (crossing))
         {
             for (int v = 0; v < numVoices; ++v)
             {
